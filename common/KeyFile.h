@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "common/Bytes.h"
+#include "common/IniFile.h"
+
+namespace vorn {
+
+// Names the key, and never gives its value.
+class MalformedKey : public std::runtime_error {
+ public:
+  explicit MalformedKey(std::string_view name)
+      : std::runtime_error("CardKeys.ini: cannot use " + std::string(name)) {}
+};
+
+// One section of CardKeys.ini, which holds the values that must equal what the meters hold. A
+// missing key takes its default. A malformed one throws, and so does a file that is there but
+// cannot be read: going on with a default could present a wrong password and lock the card.
+class KeyFile {
+ public:
+  explicit KeyFile(std::string_view section);
+
+  // Exactly `Size` bytes, written as hexadecimal digits. Blanks between them are allowed.
+  template <size_t Size>
+  std::array<uint8_t, Size> ReadBytes(std::string_view name, std::string_view default_hex) const {
+    std::array<uint8_t, Size> bytes{};
+    ReadInto(bytes, name, default_hex);
+    return bytes;
+  }
+
+  std::string ReadText(std::string_view name, std::string_view default_text) const;
+
+ private:
+  void ReadInto(ByteSpan bytes, std::string_view name, std::string_view default_hex) const;
+
+  std::string section_;
+  IniFile file_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,387 @@
+/* VornMeter.dll reads and writes the IC cards of prepaid meters.
+ *
+ * Calls must not overlap. Unless a function says otherwise it answers with a VornResult.
+ *
+ * A port is 1 or more for a reader that the call opens and closes itself, 0 for the reader that
+ * OpenComm opened, or -1 for the card image in memory that GetCardData loads.
+ * A card image or password argument is an array of VORN_IMAGE_SIZE bytes.
+ * A date counts the days since 30 December 1899, its fraction being the time of day.
+ */
+#ifndef VORNMETER_H
+#define VORNMETER_H
+
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { VORN_IMAGE_SIZE = 2048, VORN_CARD_SIZE = 256 };
+enum { VORN_PORT_MEMORY = -1, VORN_PORT_OPENED = 0 };
+
+/* Codes of other makers' libraries are passed on as they are, or shifted by an offset below. */
+enum VornResult {
+  VORN_OK = 0,
+  VORN_TRANSFER_FAILED = -1,
+  VORN_PASSWORD_NOT_CHANGED = -4,
+  VORN_CARD_NOT_RECOGNISED = -5,
+  VORN_HEADER_TYPE_UNKNOWN = -6,
+  VORN_ERROR = -7,
+
+  /* Electricity records, and what all user cards share. */
+  VORN_E_METER_TYPE_NOT_SET = -8,
+  VORN_E_USER_NOT_SET = -9,
+  VORN_BAD_TRADE_TIMES = -10,
+  VORN_E_NO_READER = -11,
+  VORN_OTHER_USER = -12,
+  VORN_CIPHER_USER_DIFFERS = -13,
+  VORN_CIPHER_CONSTANT_DIFFERS = -14,
+  VORN_E_NO_METER_DATA = -15,
+  VORN_FORMAT_LETTER_MISSING = -20,
+  VORN_FORMAT_MARK_MISSING = -21,
+  VORN_DATA_DIFFERS = -22,
+  VORN_VARIANT_LETTER_WRONG = -23,
+  VORN_HEADER_METER_TYPE_NOT_SET = -24,
+  VORN_BAD_AREA_CODE = -25,
+  VORN_HEADER_BAD_CARD_TYPE = -26,
+  VORN_HEADER_USER_NOT_SET = -27,
+  VORN_HEADER_NO_LAYOUT = -28,
+  VORN_HEADER_BAD_USER_NO = -29,
+  VORN_PASSWORD_NOT_DERIVED = -31,
+  VORN_E_NO_WRITER = -32,
+  VORN_BAD_QUANTITY = -33,
+  VORN_BAD_USER_NO = -34,
+  VORN_BAD_CARD_TYPE = -35,
+  VORN_TRADE_TIMES_DIFFER = -36,
+  VORN_BAD_METER_CONSTANT = -37,
+  VORN_E_BAD_ALERT_LEVEL1 = -38,
+  VORN_E_BAD_ALERT_LEVEL2 = -39,
+  VORN_E_COMPOSING_FAILED = -41,
+  VORN_BAD_MULTIPLY = -43,
+  VORN_OTHER_AREA = -44,
+  VORN_BAD_CURRENT_LOAD = -45,
+
+  /* Water and third-family records. */
+  VORN_TYPE_NOT_SUPPORTED = -60,
+  VORN_WRONG_FAMILY = -61,
+  VORN_USER_NOT_SET = -62,
+  VORN_BAD_SLOT = -63,
+  VORN_RECORD_CHECK_WRONG = -64,
+  VORN_NO_METER_DATA = -65,
+  VORN_TOTALS_CHECK_WRONG = -66,
+  VORN_W_COMPOSING_FAILED = -67,
+  VORN_BAD_AMOUNT = -68,
+  VORN_W_BAD_ALERT_LEVEL1 = -69,
+  VORN_W_BAD_ALERT_LEVEL2 = -70,
+  VORN_O_HEADER_CHECK_WRONG = -71,
+  VORN_O_STATUS_CHECK_WRONG = -72,
+  VORN_O_PERIOD_CHECK_WRONG = -73,
+  VORN_NO_READING_DATE = -74,
+
+  /* Meter-reading cards. */
+  VORN_BAD_RECORD_POINTER = -75,
+  VORN_NOT_A_READING_CARD = -76,
+  VORN_INDEX_ABOVE_COUNT = -77,
+  VORN_INDEX_BEYOND_CARD = -78,
+  VORN_INDEX_NOT_SET = -79,
+  VORN_SALE_MARK_MISSING = -80,
+
+  /* Operator cards and erasing. */
+  VORN_BAD_OPERATOR_MEDIUM = -90,
+  VORN_BAD_OPERATOR_NO = -91,
+  VORN_OPERATOR_PASSWORD_EMPTY = -92,
+  VORN_OTHER_OPERATOR = -93,
+  VORN_NOT_AN_OPERATOR_CARD = -94,
+  VORN_IS_AN_OPERATOR_CARD = -95,
+  VORN_CANNOT_ERASE_MEDIUM = -119,
+
+  /* Setting cards. "NO_..._CARD" means that the meter type has no such card. */
+  VORN_NO_READING_CARD_FOR_111 = -100,
+  VORN_NO_READING_CARD = -101,
+  VORN_BAD_SETTING_MEDIUM = -102,
+  VORN_BAD_SETTING_AREA_CODE = -103,
+  VORN_BAD_TIMES = -104,
+  VORN_BAD_DATE_TIME = -105,
+  VORN_BAD_METER_NO = -106,
+  VORN_NO_SHOW_DATE_CARD = -107,
+  VORN_BAD_MODE = -108,
+  VORN_NO_CHECK_CARD_FOR_301 = -109,
+  VORN_NO_CHECK_CARD = -110,
+  VORN_NO_CLEAR_CARD = -111,
+  VORN_NO_NUMBER_CARD = -112,
+  VORN_NO_VALVE_TEST_CARD = -113,
+  VORN_NO_SWITCH_CARD = -114,
+  VORN_NO_LIMITS_CARD = -115,
+  VORN_BAD_FIRST_LIMIT = -116,
+  VORN_BAD_SECOND_LIMIT = -117,
+  VORN_BAD_THIRD_LIMIT = -118,
+  VORN_NO_DATE_CARD = -120,
+  VORN_NO_PURCHASE_CARD = -122,
+  VORN_NO_FUNCTION_CARD = -123,
+  VORN_NO_TARIFF_CARD = -124,
+  VORN_BAD_HOARD_QTY = -125,
+  VORN_BAD_CONSTANT = -126,
+  VORN_BAD_RATIO = -127,
+  VORN_BAD_PRICE = -128,
+  VORN_BAD_STEP_QTY = -129,
+  VORN_BAD_FREEZE_DATE = -130,
+  VORN_BAD_START_DATE = -131,
+
+  VORN_NO_RECORDS = -121,
+  VORN_INFRARED_LETTER_MISSING = -200,
+  VORN_INFRARED_FORM_TOO_SHORT = -201,
+
+  /* Other makers' libraries. */
+  VORN_YH_OFFSET = -300, /* plus YHMeterInterFace's answer */
+  VORN_QB_OFFSET = -400, /* plus QBQuenEMeter's answer */
+  VORN_PROJECT_READ_FAILED = -405,
+  VORN_PROJECT_SALE_REFUSED = -406
+};
+
+/* What ReadCard, WriteCard and ChangePsw talk to. */
+enum VornCardKind {
+  VORN_AT24C02 = 0,
+  VORN_SLE4442 = 1,
+  VORN_INFRARED_SHORT = 2,
+  VORN_INFRARED_LONG = 3,
+  VORN_T5557 = 4,
+  VORN_S50 = 5
+};
+
+/* The reader's own answers, which those three and WriteNewAreaCode pass on. */
+enum VornCardResult {
+  VORN_CARD_DONE = 0,
+  VORN_CARD_FAILED = -1,
+  VORN_CARD_WRONG_REPLY = -2, /* a serial reader's 'Z' to the code; a meter's wrong opening */
+  VORN_CARD_REFUSED = -3,     /* code, password or key refused; no challenge from a meter */
+  VORN_CARD_NOT_CHANGED = -4, /* the password stays as it was */
+  VORN_METER_DATA_MISSING = -4,
+  VORN_METER_CHECK_WRONG = -5,
+  VORN_METER_NO_ACKNOWLEDGEMENT = -6,
+  VORN_METER_ANSWERED_U = -7,
+  VORN_METER_ANSWERED_LESS = -8,
+  VORN_METER_ANSWERED_OTHER = -9
+};
+
+/* TEData.OperMode; TWData.WriteHeader takes the same values. */
+enum VornOperMode { VORN_SALE = 0, VORN_OPENING = 1, VORN_REISSUE = 2 };
+
+/* Hosts set the reserved bytes of the records to 0. A reader fills the fields that the card's
+ * format carries and leaves the others as they were. */
+
+/* The card header. */
+typedef struct TPubData {
+  int32_t MeterType; /* 0 detects the medium */
+  int32_t AreaCode;  /* 1 or more on input */
+  int32_t CardType;
+  uint8_t Reserved12[4];
+  int64_t UserNo;
+} TPubData;
+
+/* One electricity meter (types 1xx). */
+typedef struct TEData {
+  int32_t OperMode;
+  float BuyQty;
+  int64_t UserNo;
+  int32_t CardType;
+  int32_t AreaCode;
+  int32_t MeterType;
+  int32_t Multiply; /* host units in one card unit */
+  int32_t MetConst; /* pulses per unit */
+  int32_t CurrentLoad;
+  int32_t AlertLevel2;
+  int32_t AlertLevel1;
+  int32_t TradeTimes;
+  int32_t TotalDosage; /* total bought */
+  float UsedQty;
+  float Surplus;
+  int32_t StatusBits;
+  int32_t ReturnByte0; /* the Return fields mean what the meter defines */
+  int32_t ReturnWord1;
+  int32_t ReturnWord2;
+  int32_t ReturnMax1;
+  int32_t ReturnMax2;
+  int32_t ReturnByte1;
+  int32_t ReturnByte2;
+  int32_t ReturnByte3;
+  int32_t ReturnByte4;
+  int32_t ParamQty1;
+  int32_t ParamQty2;
+  int32_t ModeBits;
+  int32_t StepMode; /* 0: Price0 alone; otherwise Price and StepQty */
+  float Price0;
+  float Price[4];
+  float StepQty[4];
+  uint8_t Reserved156[4];
+  double StepDateTime;
+  int32_t ParamVersion;
+  int32_t HoardQty; /* the most that the meter may hold */
+  int64_t MeterNo;
+  int32_t MeterMode;
+  uint8_t Reserved188[4];
+  double ReadingDate;
+  int32_t CardVersion;
+  uint8_t Reserved204[4];
+} TEData;
+
+/* One water meter (types 2xx). A card carries up to four. */
+typedef struct TWData {
+  float Amount;
+  uint8_t Reserved4[4];
+  int64_t UserNo;
+  int32_t CardType;
+  int32_t AreaCode;
+  int32_t MeterType;
+  int32_t Slot; /* 1 to 4 */
+  int32_t AlertLevel2;
+  int32_t AlertLevel1;
+  uint8_t Reserved40[4];
+  int32_t WriteHeader; /* 1 when the card is being issued */
+  int32_t StatusBits;
+  int32_t TradeTimes;
+  float TotalDosage;
+  float UsedQty;
+  uint8_t Reserved64[8];
+  double ReadingDate;
+  float Surplus;
+  float PeriodQty[12]; /* -1 for none */
+  float HoardQty;
+  int32_t StepMode;
+  float Price0;
+  float Price[4];
+  float StepQty[4];
+  double StepDateTime;
+  int64_t MeterNo;
+  int32_t ParamVersion;
+  int32_t CardVersion;
+  double StartTime; /* the span sold to a time-controlled meter */
+  double EndTime;
+  int32_t TimeCtrlValue;
+  uint8_t Reserved220[4];
+} TWData;
+
+/* One meter of the third family (types 3xx), which only reports. A card carries up to six. */
+typedef struct TOData {
+  int64_t UserNo;
+  int32_t CardType;
+  int32_t AreaCode;
+  int32_t MeterType;
+  int32_t Slot; /* 1 to 6 */
+  int32_t Status;
+  float Reading;
+  double HistoryDate;
+  double ReadingDate;
+  float PeriodQty[12]; /* -1 for none */
+} TOData;
+
+static_assert(sizeof(TPubData) == 24 && offsetof(TPubData, UserNo) == 16, "TPubData layout");
+static_assert(sizeof(TEData) == 208 && offsetof(TEData, TradeTimes) == 48 &&
+                  offsetof(TEData, ParamQty1) == 104 && offsetof(TEData, StepDateTime) == 160 &&
+                  offsetof(TEData, MeterNo) == 176 && offsetof(TEData, ReadingDate) == 192,
+              "TEData layout");
+static_assert(sizeof(TWData) == 224 && offsetof(TWData, WriteHeader) == 44 &&
+                  offsetof(TWData, ReadingDate) == 72 && offsetof(TWData, HoardQty) == 132 &&
+                  offsetof(TWData, StepDateTime) == 176 && offsetof(TWData, StartTime) == 200,
+              "TWData layout");
+static_assert(sizeof(TOData) == 96 && offsetof(TOData, HistoryDate) == 32 &&
+                  offsetof(TOData, PeriodQty) == 48,
+              "TOData layout");
+
+/* The reader that calls with port 0 use. */
+int32_t __stdcall OpenComm(int32_t port);
+int32_t __stdcall CloseComm(void);
+
+/* User cards. Before reading a record, set its MeterType, AreaCode, CardType, UserNo and Slot.
+ * An infrared meter is read once, by ReadPubData; its records are then read with port 0. */
+int32_t __stdcall ReadPubData(int32_t port, TPubData* pub, int32_t reserved);
+int32_t __stdcall ReadEData(int32_t port, TEData* rec);
+int32_t __stdcall ReadWData(int32_t port, TWData* rec);
+int32_t __stdcall ReadOData(int32_t port, TOData* rec);
+
+/* Opens an account or sells. A null pointer is an absent record. */
+int32_t __stdcall WriteUserData(int32_t port, const TEData* e, const TWData* w1, const TWData* w2,
+                                const TWData* w3, const TWData* w4, const TOData* o1,
+                                const TOData* o2, const TOData* o3, const TOData* o4,
+                                const TOData* o5, const TOData* o6);
+
+/* For hosts that move the bytes themselves: GetCardData loads the card in memory, and SetCardData
+ * composes a write over it into `image` (256 bytes) and `psc` (8 bytes; the code is the first 3).
+ */
+int32_t __stdcall GetCardData(const uint8_t* image);
+int32_t __stdcall SetCardData(const TEData* e, const TWData* w1, const TWData* w2, const TWData* w3,
+                              const TWData* w4, const TOData* o1, const TOData* o2,
+                              const TOData* o3, const TOData* o4, const TOData* o5,
+                              const TOData* o6, uint8_t* image, uint8_t* psc);
+
+/* The pending area code, which the meter takes over from the card.
+ * read_mode: 0 asks the user, 1 is infrared, 2 wireless. */
+int32_t __stdcall Read_Old_Card(int32_t port, int32_t* new_area_code, int32_t* card_type,
+                                int64_t* user_no, int32_t* area_code, int32_t read_mode);
+int32_t __stdcall Write_Old_Card(int32_t port, int32_t new_area_code, int32_t card_type,
+                                 int64_t user_no, int32_t area_code, int32_t read_mode);
+int32_t __stdcall WriteNewAreaCode(int32_t port, int32_t meter_type, int32_t new_area_code);
+
+/* Raw bytes. These answer with a VornCardResult, or VORN_ERROR. */
+int32_t __stdcall ReadCard(int32_t port, int32_t kind, int32_t start, int32_t length,
+                           uint8_t* buffer);
+int32_t __stdcall WriteCard(int32_t port, int32_t kind, int32_t start, int32_t length,
+                            const uint8_t* buffer, const uint8_t* psc);
+int32_t __stdcall ChangePsw(int32_t port, const uint8_t* old_psc, const uint8_t* new_psc);
+
+/* Operator cards. The password that ReadOPCard points to lasts until its next call. */
+int32_t __stdcall ReadOPCard(int32_t port, int32_t kind, int32_t* op_no, const char** password);
+int32_t __stdcall WriteOPCard(int32_t port, int32_t kind, int32_t op_no, const char* password);
+int32_t __stdcall ClearCard(int32_t port, int32_t kind_or_type);
+
+/* Meter-reading cards. The Times functions answer with the count of records, or a negative code;
+ * an index counts from 1. */
+int32_t __stdcall ReadE16CardTimes(int32_t port);
+int32_t __stdcall ReadW16CardTimes(int32_t port);
+int32_t __stdcall ReadO16CardTimes(int32_t port);
+int32_t __stdcall ReadE16Card(int32_t port, int32_t index, TEData* rec);
+int32_t __stdcall ReadW16Card(int32_t port, int32_t index, TWData* rec);
+int32_t __stdcall ReadO16Card(int32_t port, int32_t index, TOData* rec);
+int32_t __stdcall ReadECard_rif(int32_t port, TEData* rec);
+int32_t __stdcall ReadWCard_rif(int32_t port, TWData* rec);
+int32_t __stdcall Read_Infa_ZG_Card(int32_t port, TWData* rec);
+int32_t __stdcall Read_QB_CBCard(int32_t ignored, TWData* rec);
+int32_t __stdcall Read_WX_CBCard(int32_t ignored, TWData* rec);
+
+/* Setting cards. Port 0 does not serve here: each call opens its own reader. */
+int32_t __stdcall Writecard_CBData(int32_t port, int32_t meter_type, int32_t area_code);
+int32_t __stdcall Writecard_Check(int32_t port, int32_t meter_type, int32_t area_code,
+                                  int32_t check_mode);
+int32_t __stdcall Writecard_Clear(int32_t port, int32_t meter_type, int32_t area_code,
+                                  int32_t times, int32_t code_variant, int32_t yh_number);
+int32_t __stdcall Writecard_ModifyDate(int32_t port, int32_t meter_type, int32_t area_code,
+                                       const char* date_time);
+int32_t __stdcall Writecard_ModifyFhBj(int32_t port, int32_t meter_type, int32_t area_code,
+                                       int32_t current_load, int32_t alert_level1,
+                                       int32_t alert_level2, int64_t meter_no);
+int32_t __stdcall Writecard_PayWater(int32_t port, int32_t meter_type, int32_t area_code,
+                                     int32_t times, int32_t amount);
+int32_t __stdcall Writecard_ModifyMaxTj(int32_t port, int32_t meter_type, int32_t area_code,
+                                        int32_t max_hoard);
+int32_t __stdcall WriteCard_Func(int32_t meter_type, int32_t func_code, int32_t a3, int32_t a4);
+int32_t __stdcall Writecard_SQK(int32_t ignored_port, int32_t ignored_meter_type);
+int32_t __stdcall Writecard_SetNo(int32_t port, int32_t meter_type, int32_t water_no);
+int32_t __stdcall Writecard_GyBh(int32_t port, int32_t meter_type, int32_t area_code,
+                                 int32_t on_off);
+int32_t __stdcall Writecard_ValveTest(int32_t port, int32_t meter_type);
+int32_t __stdcall Writecard_ShowDate(int32_t port, int32_t meter_type);
+int32_t __stdcall Writecard_Modify_StepMeter_Data(int32_t port, int32_t meter_type,
+                                                  int32_t area_code, int32_t current_load,
+                                                  int32_t alert_level1, int32_t alert_level2,
+                                                  int32_t hoard_qty, int32_t a8, int32_t a9);
+int32_t __stdcall Writecard_Modify_StepMeter_Mode(
+    int32_t port, int32_t meter_type, int32_t area_code, int32_t set_mode, int32_t meter_mode,
+    float price1, float price2, float price3, float price4, int32_t amount1, int32_t amount2,
+    int32_t amount3, const char* freeze_date, const char* start_date, int32_t code_variant);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

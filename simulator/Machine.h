@@ -1,0 +1,39 @@
+// The computer that the native build believes it runs on.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+namespace vorn::sim {
+
+struct Computer {
+  // The virtual clock: only waiting moves it.
+  platform::Duration elapsed{0};
+  platform::CivilTime local_time{2024, 12, 15, 10, 30, 45};
+
+  // Contents by path. Files in the host's folder have the paths that HostFilePath() gives.
+  std::map<std::string, std::string> files;
+  std::set<std::string> locked_files;
+
+  int windows_major_version = 10;
+  int com_scopes = 0;
+
+  // The dialogs that were shown, each as "caption: text", and how the user answers them.
+  std::vector<std::string> dialogs;
+  bool answers_yes = false;
+  platform::Choice choice = platform::Choice::kNone;
+
+  // The DLLs that can be loaded by name, with their exports, and how many loads are outstanding.
+  std::map<std::string, std::map<std::string, void*>> libraries;
+  int loaded_libraries = 0;
+};
+
+Computer& Machine();
+
+}  // namespace vorn::sim
