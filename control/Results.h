@@ -1,0 +1,18 @@
+// The result codes that the shell and the adapters share. A library's own codes are passed on.
+#pragma once
+
+#include <cstdint>
+
+namespace vorn::control {
+
+constexpr int32_t kDone = 0;
+constexpr int32_t kFailed = -1;               // No reader, or the maker has no such operation.
+constexpr int32_t kOtherCard = -12;           // Not the card that the request names.
+constexpr int32_t kAdapterError = -17;        // No such maker, or its adapter raised an error.
+constexpr int32_t kDataError = -1000;         // Unreadable, or not to be written without loss.
+constexpr int32_t kUnknownOperation = -9999;  // iOpert is not 1 to 4.
+
+// What a host sees in place of kDone.
+constexpr int32_t kSuccessId = 1;
+
+}  // namespace vorn::control

@@ -1,0 +1,34 @@
+#include "control/adapters/Adapters.h"
+
+#include <algorithm>
+
+#include "common/Refusal.h"
+#include "control/Results.h"
+#include "control/adapters/Own.h"
+
+namespace vorn::control {
+namespace {
+
+constexpr Adapter kAdapters[] = {
+    {1, PortAsSet(0), OwnReadCardID, OwnReadCard, OwnWriteCard},
+};
+
+int32_t IdentifyAs(const Adapter& adapter, const ReaderPortMap& ports, TCardInfo& info) {
+  RequireZero(adapter.read_card_id(adapter.port.Port(ports), info));
+  info.VendorID = adapter.vendor_id;
+  return kDone;
+}
+
+}  // namespace
+
+const Adapter* FindAdapter(uint8_t vendor_id) {
+  const auto* found = std::ranges::find(kAdapters, vendor_id, &Adapter::vendor_id);
+  return found == std::end(kAdapters) ? nullptr : found;
+}
+
+int32_t DetectCardID(const ReaderPortMap& ports, TCardInfo& info) {
+  const Adapter& own = *FindAdapter(1);
+  return own.port.IsSet(ports) ? IdentifyAs(own, ports, info) : kDone;
+}
+
+}  // namespace vorn::control

@@ -1,0 +1,75 @@
+#include "control/adapters/Helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "common/Text.h"
+#include "platform/CodePage.h"
+
+namespace vorn::control {
+namespace {
+
+template <class Number>
+Number NumberOrError(std::optional<Number> number, std::string_view text) {
+  if (!number) throw std::invalid_argument("'" + std::string(text) + "' is not a number");
+  return *number;
+}
+
+auto& Front(auto& meters) {
+  if (meters.empty()) throw std::invalid_argument("The request has no meter");
+  return meters.front();
+}
+
+auto OnCard(auto& meters) {
+  return std::span(meters).first(std::min(meters.size(), kMetersPerCard));
+}
+
+}  // namespace
+
+int32_t ToInt32(std::string_view text) { return NumberOrError(ParseInt32(text), text); }
+int64_t ToInt64(std::string_view text) { return NumberOrError(ParseInt64(text), text); }
+
+int32_t AreaCode(std::string_view sys_code) { return ParseInt32(sys_code).value_or(0); }
+
+std::string FormatCardId(int64_t card_type, int64_t user_no) {
+  return PadZeroLeft(3, card_type) + '-' + PadZeroLeft(10, user_no);
+}
+
+std::string_view CardTypeText(std::string_view card_id) { return Substring(card_id, 0, 3); }
+std::string_view UserNoText(std::string_view card_id) { return Substring(card_id, 4, 10); }
+
+double RoundTo(int digits, double value) {
+  double scale = 1;
+  for (int i = 0; i < digits; ++i) scale *= 10;
+  const int64_t with_next_digit = Trunc(ToSingle(value * (scale * 10)));
+  const int64_t rounded = with_next_digit / 10 + with_next_digit % 10 / 5;
+  return static_cast<double>(rounded) / scale;
+}
+
+TMeterInfo& FirstMeter(TCardInfo& info) { return Front(info.Meters); }
+const TMeterInfo& FirstMeter(const TCardInfo& info) { return Front(info.Meters); }
+
+std::span<TMeterInfo> CardMeters(TCardInfo& info) { return OnCard(info.Meters); }
+std::span<const TMeterInfo> CardMeters(const TCardInfo& info) { return OnCard(info.Meters); }
+
+void RequireNoPurchase(const TMeterInfo& meter) { Require(meter.LastBuyQty == 0, kDataError); }
+
+void RequireNoPurchaseAfter(const TCardInfo& info, size_t written) {
+  for (size_t i = written; i < info.Meters.size(); ++i) RequireNoPurchase(info.Meters[i]);
+}
+
+float FitSingle(double value) {
+  Require(std::fabs(value) <= std::numeric_limits<float>::max(), kDataError);
+  return static_cast<float>(value);
+}
+
+void FitText(std::span<char> field, std::string_view text) {
+  const std::string gbk = platform::ToGbk(text);
+  Require(gbk.size() < field.size() && gbk.find('\0') == std::string::npos, kDataError);
+  std::fill(std::ranges::copy(gbk, field.begin()).out, field.end(), '\0');
+}
+
+}  // namespace vorn::control

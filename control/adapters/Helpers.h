@@ -1,0 +1,72 @@
+// What the adapters share: taking a request apart, and fitting its values into a library's records.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/Numbers.h"
+#include "common/Refusal.h"
+#include "control/Results.h"
+#include "control/request/CardInfo.h"
+
+namespace vorn::control {
+
+// Raise an error when the text is not such a number.
+int32_t ToInt32(std::string_view text);
+int64_t ToInt64(std::string_view text);
+
+// SysCode as a number, 0 when it is not one.
+int32_t AreaCode(std::string_view sys_code);
+
+// A CardID is NNN-NNNNNNNNNN: the card type and the user number.
+std::string FormatCardId(int64_t card_type, int64_t user_no);
+std::string_view CardTypeText(std::string_view card_id);
+std::string_view UserNoText(std::string_view card_id);
+
+// To `digits` decimals by way of single precision, halves going away from zero.
+double RoundTo(int digits, double value);
+
+// Raises an error when the request has no meter.
+TMeterInfo& FirstMeter(TCardInfo& info);
+const TMeterInfo& FirstMeter(const TCardInfo& info);
+
+// A card serves no more entries of a request than these.
+constexpr size_t kMetersPerCard = 4;
+std::span<TMeterInfo> CardMeters(TCardInfo& info);
+std::span<const TMeterInfo> CardMeters(const TCardInfo& info);
+
+// The rest refuse with kDataError, so that a write neither drops a purchase nor cuts a value.
+
+// For an entry that a write leaves out, and for all those after the first `written`.
+void RequireNoPurchase(const TMeterInfo& meter);
+void RequireNoPurchaseAfter(const TCardInfo& info, size_t written);
+
+template <std::integral Field>
+Field Fit(std::integral auto value) {
+  Require(std::in_range<Field>(value), kDataError);
+  return static_cast<Field>(value);
+}
+
+template <std::integral Field = int32_t>
+Field FitRounded(double value) {
+  Require(IsRoundable(value), kDataError);
+  return Fit<Field>(Round(value));
+}
+
+template <std::integral Field = int32_t>
+Field FitTruncated(double value) {
+  Require(IsRoundable(value), kDataError);
+  return Fit<Field>(Trunc(value));
+}
+
+float FitSingle(double value);
+
+// Stores the text in GBK and fills the field up with zeros, of which there is at least one.
+void FitText(std::span<char> field, std::string_view text);
+
+}  // namespace vorn::control

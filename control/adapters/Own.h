@@ -1,0 +1,18 @@
+// The maker's own meters. The type of a request's first meter decides which library serves it.
+#pragma once
+
+#include <cstdint>
+
+#include "control/request/CardInfo.h"
+
+namespace vorn::control {
+
+int32_t OwnReadCardID(int32_t port, TCardInfo& info);
+int32_t OwnReadCard(int32_t port, TCardInfo& info);
+int32_t OwnWriteCard(int32_t port, TCardInfo& info);
+
+// A card that only carries a user number.
+int32_t OwnBindUser(int32_t port, int64_t user_id);
+int64_t OwnGetBindUser(int32_t port);
+
+}  // namespace vorn::control

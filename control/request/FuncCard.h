@@ -1,0 +1,42 @@
+// The request of WriteFunctionCard. The fields are named as its keys are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/Date.h"
+
+namespace vorn::control {
+
+struct TfuncCard {
+  // False when the request is unreadable. Json is set even then.
+  bool Parse(std::string_view request);
+
+  bool Json = false;
+  uint8_t VendorID = 0;
+  std::string SysCode;
+  int32_t HeadID = 0;
+  uint8_t CardFunc = 0;
+  uint8_t WaterNo = 1;
+  std::string MeterCode;
+  int32_t CurrentLoad = 8800;  // As given, not scaled.
+  int32_t AlertLevel2 = 20;
+  int32_t AlertLevel1 = 10;
+  double HoardQty = 6000;
+  double Overdraft = 0;
+  int32_t IniAmount = 0;
+  int32_t times = 1;
+  double datetime = Now();
+  int32_t meterMode = 0;
+  double price1 = 0;
+  double price2 = 0;
+  double price3 = 0;
+  double price4 = 0;
+  int32_t amount1 = 0;
+  int32_t amount2 = 0;
+  int32_t amount3 = 0;
+  std::string freezdate;
+};
+
+}  // namespace vorn::control
