@@ -29,6 +29,12 @@ struct Computer {
   bool answers_yes = false;
   platform::Choice choice = platform::Choice::kNone;
 
+  // The application event log, each entry as "source: text".
+  std::vector<std::string> events;
+
+  // Random numbers count up from here, so that a test knows them.
+  uint32_t next_random = 1;
+
   // The DLLs that can be loaded by name, with their exports, and how many loads are outstanding.
   std::map<std::string, std::map<std::string, void*>> libraries;
   int loaded_libraries = 0;

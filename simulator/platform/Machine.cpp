@@ -7,9 +7,11 @@
 
 #include "common/Date.h"
 #include "common/Text.h"
+#include "platform/EventLog.h"
 #include "platform/Files.h"
 #include "platform/Library.h"
 #include "platform/Locale.h"
+#include "platform/Random.h"
 #include "platform/System.h"
 
 namespace vorn::platform {
@@ -70,6 +72,12 @@ std::string FormatUserDateTime(double date) {
 }
 
 int WindowsMajorVersion() { return Machine().windows_major_version; }
+
+void LogEvent(std::string_view source, std::string_view text) {
+  Machine().events.push_back(std::string(source).append(": ").append(text));
+}
+
+uint32_t RandomBelow(uint32_t limit) { return Machine().next_random++ % limit; }
 
 ComScope::ComScope() : initialised_(true) { ++Machine().com_scopes; }
 
