@@ -1,0 +1,78 @@
+#include <cstring>
+
+#include "common/Refusal.h"
+#include "include/kestcard.h"
+#include "readers/kestcard/CardImage.h"
+#include "readers/kestcard/Reader.h"
+
+using namespace vorn;
+using namespace vorn::kestcard;
+
+namespace {
+
+constexpr char kVersion[KEST_VERSION_SIZE] = "QMRT1.0";
+
+template <class Work>
+int32_t Answer(Work work) {
+  return Guarded(KEST_FAILED, [&] {
+    work();
+    return KEST_OK;
+  });
+}
+
+void RequireKind(const CardImage& card, Kind kind) {
+  Require(KindOf(card) == kind, KEST_WRONG_CARD);
+}
+
+void ReplaceCardOfSameKind(int32_t port, const CardImage& image) {
+  ReplaceImage(port, image, [&](const CardImage& card) { RequireKind(card, KindOf(image)); });
+}
+
+}  // namespace
+
+int32_t __stdcall get_dllversion(char* version) {
+  if (version == nullptr) return 0;
+  std::memcpy(version, kVersion, sizeof kVersion);
+  return sizeof kVersion;
+}
+
+int32_t __stdcall readcard(int32_t port, char* kind, char* number, int32_t* count, int32_t* amount,
+                           int32_t* hoard, int32_t* alarm, int32_t* surplus, int32_t* use_total,
+                           char* state_bits) {
+  return Answer([&] {
+    Require(
+        kind && number && count && amount && hoard && alarm && surplus && use_total && state_bits,
+        KEST_FAILED);
+    Decode(ReadImage(port),
+           {kind, number, count, amount, hoard, alarm, surplus, use_total, state_bits});
+  });
+}
+
+int32_t __stdcall writeusercard(int32_t port, const char* number, int32_t count, int32_t amount) {
+  return Answer([&] {
+    Require(number != nullptr, KEST_FAILED);
+    const CardImage sale = ComposeUserCard(number, count, amount);
+    ReplaceImage(port, sale, [&](const CardImage& card) {
+      RequireKind(card, Kind::kUser);
+      Require(TakesSale(card, sale), KEST_OTHER_USER);
+    });
+  });
+}
+
+int32_t __stdcall writechkcard(int32_t port, int32_t type) {
+  return Answer([&] {
+    const Kind kind = type == 1 ? Kind::kCheck1 : Kind::kCheck2;
+    ReplaceImage(port, ComposeEmptyCard(kind), [&](const CardImage& card) {
+      Require(type == 1 || type == 2, KEST_WRONG_CARD);
+      RequireKind(card, kind);
+    });
+  });
+}
+
+int32_t __stdcall writesetcard(int32_t port, int32_t hoard, int32_t alarm) {
+  return Answer([&] { ReplaceCardOfSameKind(port, ComposeSetCard(hoard, alarm)); });
+}
+
+int32_t __stdcall clrusercard(int32_t port) {
+  return Answer([&] { ReplaceCardOfSameKind(port, ComposeEmptyCard(Kind::kUser)); });
+}
