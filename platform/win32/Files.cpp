@@ -12,8 +12,10 @@ namespace vorn::platform {
 namespace {
 
 Handle Open(const std::wstring& path, DWORD access, DWORD disposition) {
-  return Handle(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Nobody else may see a file while it is being replaced.
+  const DWORD sharing = disposition == CREATE_ALWAYS ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  return Handle(CreateFileW(path.c_str(), access, sharing, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool WriteAll(const Handle& file, std::string_view content) {
