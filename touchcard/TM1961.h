@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/Bytes.h"
+#include "touchcard/OneWire.h"
+#include "touchcard/SHA.h"
+
+namespace vorn::touchcard {
+
+// A place in the DS1961 image.
+struct Region {
+  size_t at;
+  size_t size;
+
+  ByteSpan In(ByteSpan image) const { return Slice(image, at, size); }
+};
+
+constexpr size_t kImageSize = 128;
+constexpr Region kStamp{0, 8};  // New for every write; it keys the cipher.
+constexpr Region kCardCode{8, 8};
+constexpr Region kIssueDate{16, 16};  // Like the stamp, not enciphered.
+constexpr Region kCardRecord{32, 48};
+constexpr Region kSecondText{80, 48};  // A meter's answer. We only blank its beginning.
+constexpr std::string_view kNoSecondText = "        ";
+
+using Image = std::array<uint8_t, kImageSize>;
+
+// What WriteTMData() puts into the image, as card texts. A blank one leaves its region as it is,
+// but for ComInfo, which then stands for kNoSecondText. A long one runs into the next region.
+struct ImageTexts {
+  std::string CardCode;
+  std::string OtherInfo;
+  std::string ComInfo;
+  std::string CardDate;
+};
+
+// The driver of the DS1961S, an iButton that takes a write only with a SHA-1 code. It works in its
+// caller's session, and FindFirstFamily() comes first. Passwords are card texts of 8 characters.
+class TM1961 {
+ public:
+  void FindFirstFamily(int32_t handle, int16_t family);
+
+  // False, with the buffer as it was, when the device does not answer.
+  bool ReadMemory(int32_t handle, ByteSpan buffer, uint8_t start = 0);
+
+  // A block that the device refuses is passed over. Only reading back tells what was written.
+  void WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password);
+
+  // A diagnostic exchange; its last 8 bytes in hexadecimal.
+  std::string ReadData(int32_t handle);
+
+  static uint8_t GetKValue(ByteView key, std::string_view password);
+  static void EncryptData(ByteSpan image, std::string_view password);
+  static void Decryption(ByteSpan image, std::string_view password);
+
+ private:
+  bool Select();
+  bool LoadSecret(std::string_view password);
+  void WriteImage(const Image& image, std::string_view password);
+  bool WriteMemoryBlock(uint8_t address, ByteView block, std::string_view password);
+  ShaCode Authenticate(uint8_t address, ByteView block, std::string_view password) const;
+  void WriteScratchpad(uint8_t address, ByteView block);
+  void ReadScratchpad();
+  bool CopyScratchpad(uint8_t address, const ShaCode& code);
+  bool AwaitProgramming(int milliseconds);
+
+  OneWire bus_;
+  OneWire::SearchState state_{};
+  Rom rom_{};
+  bool family_found_ = false;
+
+  // What the device holds, block by block: every code covers the page as it is at that moment.
+  Image kept_{};
+};
+
+}  // namespace vorn::touchcard

@@ -1,0 +1,270 @@
+#include "touchcard/TMCard.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/Numbers.h"
+#include "common/Refusal.h"
+#include "touchcard/CardText.h"
+#include "touchcard/Keys.h"
+#include "touchcard/MultiKey.h"
+#include "touchcard/TM1961.h"
+
+namespace vorn::touchcard {
+namespace {
+
+constexpr int16_t kLastPort = 25;
+constexpr int kRecordSubKey = 1;
+
+constexpr std::string_view kNoCard = "读写器上无TM卡";
+constexpr std::string_view kForeignDevice = "非智能水表用卡";
+constexpr std::string_view kNotInitialised = "没有成功初始化读写器";
+constexpr std::string_view kInitCardFailed = "初始化卡错误";
+
+// Plain bytes, because a thread_local with a destructor would outlive an unloaded DLL.
+thread_local std::array<char, kRecordSize> system_code;
+thread_local size_t system_code_size = 0;
+
+std::string_view ResetFailure(int16_t answer, std::string_view otherwise) {
+  switch (answer) {
+    case kNoDevice:
+      return kNoCard;
+    case kAlarmingDevice:
+      return kForeignDevice;
+    case kBusShorted:
+      return "读写器故障";
+    case kAdapterNotReady:
+      return kNotInitialised;
+    default:
+      return otherwise;
+  }
+}
+
+}  // namespace
+
+TMCard::~TMCard() {
+  Guarded(0, [&] {
+    bus_.Close();
+    return 0;
+  });
+}
+
+void TMCard::Set系统授权代码(std::string_view code) {
+  const std::string text = ToCardText(code);
+  if (text.size() > system_code.size()) throw InvalidArgument();
+  system_code_size = text.copy(system_code.data(), text.size());
+}
+
+std::string TMCard::SystemCode() { return {system_code.data(), system_code_size}; }
+
+TMCardType TMCard::卡型号() const {
+  const auto is = [&](uint8_t family) { return fields_.用户卡号.ends_with(ToHex({&family, 1})); };
+  if (is(kFamilyDS1991)) return TMCardType::DS1991;
+  return is(kFamilyDS1961) ? TMCardType::DS1961 : TMCardType::Unknown;
+}
+
+bool TMCard::Attempt(const std::function<void()>& operation) {
+  informatiom_.clear();
+  try {
+    operation();
+    return true;
+  } catch (const Failure& failure) {
+    informatiom_ = failure.text;
+    return false;
+  }
+}
+
+bool TMCard::InitDevice(std::string_view 管理系统代码, std::string_view 管理系统版本号) {
+  management_code_ = 管理系统代码;
+  management_version_ = 管理系统版本号;
+  return Attempt([&] {
+    // A port gives one session at a time, so our own last one would hide the adapter.
+    bus_.Close();
+    for (int16_t port = 0; port <= kLastPort; ++port) {
+      if (!bus_.StartSession(port)) continue;
+      const bool valid = bus_.IsValidSession();
+      if (valid && bus_.Setup()) {
+        informatiom_ = "COM" + std::to_string(port);
+        return;
+      }
+      bus_.EndSession();
+      Demand(valid, "串口被其它设备占用或没有串口资源");
+    }
+    throw Failure{"串口上没有联接读写器"};
+  });
+}
+
+int16_t TMCard::Search() {
+  const int16_t answer = bus_.Reset();
+  return answer == kNoDevice || answer == kDevicePresent ? answer : int16_t{2};
+}
+
+bool TMCard::InitCard(int16_t SubKeyNum, std::string_view SubKeyID,
+                      std::string_view SubKeyPassWord) {
+  return Attempt([&] {
+    Demand(InRange(SubKeyNum, kFirstSubKey, kLastSubKey), "子区参数错");
+    const std::string identifier = PadTo(kIdentifierSize, ToCardText(SubKeyID));
+    const std::string password =
+        SubKeyPassWord.empty() ? DefaultCardPassword() : PasswordText(SubKeyPassWord);
+    IdentifyForInitCard();
+    SetSubKey(bus_, SubKeyNum, identifier.substr(0, kIdentifierSize), password);
+    Demand(bus_.Reset() == kDevicePresent, kInitCardFailed);
+  });
+}
+
+bool TMCard::读卡() {
+  return Attempt([&] { ReadCard(); });
+}
+
+void TMCard::银行数据串分析(std::string_view POS数据串) {
+  ParseCardRecord(POS数据串, Source(), fields_);
+}
+
+void TMCard::Identify() {
+  Rom rom = bus_.ReadRom();
+  std::ranges::reverse(rom);
+  fields_.用户卡号 = ToHex(rom);
+}
+
+void TMCard::IdentifyForInitCard() {
+  const int16_t answer = bus_.Reset();
+  Demand(answer == kDevicePresent, answer == kNoDevice ? "读写器上没有TM卡" : kNotInitialised);
+  Identify();
+}
+
+void TMCard::IdentifyForWrite() {
+  const int16_t answer = bus_.Reset();
+  Demand(answer == kDevicePresent, ResetFailure(answer, "动态连接库丢失"));
+  Identify();
+}
+
+void TMCard::ReadCard() {
+  ClearCardFields();
+  const int16_t answer = bus_.Reset();
+  Demand(answer == kDevicePresent, ResetFailure(answer, "动态连接库文件丢失"));
+  Identify();
+  const std::optional<Content> content = ReadContent();
+  if (!content) throw Failure{kNoCard};
+  last_read_ = *content;
+  fields_.水表帐号 = FromCardText(last_read_.identifier.value_or(""));
+  ReadCardStamp();
+
+  // A meter may answer in the second text, and leave our record where it was.
+  const std::string& second = last_read_.second_text;
+  const bool answered = !second.empty() && LowByte(second[0]) > ' ';
+  if (answered) Parse(second);
+  if (!answered || fields_.卡的类型 == kUnknownCard) Parse(last_read_.record);
+}
+
+// After a ROM read. It changes none of the fields. Nothing when the device was seen to be gone.
+std::optional<Content> TMCard::ReadContent() {
+  if (卡型号() == TMCardType::Unknown) return Content{};
+  const std::string password = DefaultCardPassword();
+  if (卡型号() == TMCardType::DS1991) {
+    const SubKey subkey = ReadSubKey(bus_, kRecordSubKey, password);
+    return Content{subkey.identifier, subkey.data};
+  }
+
+  TM1961 driver;
+  Image image{};
+  driver.FindFirstFamily(bus_.session(), kFamilyDS1961);
+  if (!driver.ReadMemory(bus_.session(), image)) return std::nullopt;
+  TM1961::Decryption(image, password);
+  const auto text = [&](const Region& region) { return std::string(AsText(region.In(image))); };
+  return Content{text(kCardCode), text(kCardRecord), text(kIssueDate), text(kSecondText)};
+}
+
+void TMCard::ReadCardStamp() {
+  if (卡型号() == TMCardType::DS1961) return;
+  bus_.Reset();
+  if (卡型号() == TMCardType::DS1991) fields_.stamp = ParseCardStamp(ReadOpenScratchpad(bus_));
+}
+
+void TMCard::WriteScratchpadText(std::string_view text) {
+  bus_.Reset();
+  if (卡型号() == TMCardType::DS1991) WriteOpenScratchpad(bus_, PadTo(kScratchpadSize, text));
+}
+
+void TMCard::WipeScratchpad() {
+  WriteScratchpadText("");
+  bus_.Reset();
+  fields_.stamp = {};
+}
+
+void TMCard::Parse(std::string_view card_text) { 银行数据串分析(FromCardText(card_text)); }
+
+RecordSource TMCard::Source() const {
+  return {.is_ds1961 = 卡型号() == TMCardType::DS1961,
+          .has_function_version = !fields_.stamp.表具功能版本号.empty()};
+}
+
+void TMCard::ClearCardFields() {
+  CardFields cleared;
+  cleared.电池报警限量 = fields_.电池报警限量;
+  cleared.表具类型 = fields_.表具类型;
+  cleared.MyAuthCode = fields_.MyAuthCode;
+  fields_ = cleared;
+  last_read_ = {};
+}
+
+// What the order has for the device that was last identified.
+const Content& TMCard::Choose(const Order& order) const {
+  Demand(卡型号() != TMCardType::Unknown, kForeignDevice);
+  const auto& content = 卡型号() == TMCardType::DS1991 ? order.ds1991 : order.ds1961;
+  if (!content) throw Failure{"该卡类型不支持该功能"};
+  Demand(content->Fits(), kWriteError);
+  return *content;
+}
+
+// Finds out which device is there now, whatever was read before. It does not change the card.
+const Content& TMCard::Examine(const Order& order) {
+  const auto fits = [](const std::optional<Content>& content) {
+    return content && content->Fits();
+  };
+  Demand(fits(order.ds1991) || fits(order.ds1961), kWriteError);
+  order.needs_init_card ? IdentifyForInitCard() : IdentifyForWrite();
+  return Choose(order);
+}
+
+// After Examine(). A DS1961 is sent the command as well, and ignores it.
+void TMCard::SetIdentifier(const Order& order) {
+  if (!order.ds1991 || !order.ds1991->identifier) return;
+  SetSubKey(bus_, kRecordSubKey, PadTo(kIdentifierSize, *order.ds1991->identifier),
+            DefaultCardPassword());
+  Demand(bus_.Reset() == kDevicePresent || !order.needs_init_card, kInitCardFailed);
+}
+
+void TMCard::Deliver(const Content& content) {
+  const std::string password = DefaultCardPassword();
+  if (卡型号() == TMCardType::DS1991) {
+    ClearCardFields();
+    IdentifyForWrite();
+    fields_.水表帐号 = FromCardText(
+        WriteSubKey(bus_, kRecordSubKey, password, PadTo(kRecordSize, content.record)));
+    return;
+  }
+
+  // Padded, so that nothing of a longer card code is left behind a short one.
+  const ImageTexts texts{PadTo(kIdentifierSize, content.identifier.value_or("")), content.record,
+                         "", content.issue_date};
+  TM1961 driver;
+  driver.FindFirstFamily(bus_.session(), kFamilyDS1961);
+  driver.WriteTMData(bus_.session(), texts, password);
+}
+
+void TMCard::RequireStillThere() { Demand(bus_.Reset() == kDevicePresent, "写数据时卡移开"); }
+
+void TMCard::RequireWritten(const Content& written, const Content& found) const {
+  const bool is_ds1961 = 卡型号() == TMCardType::DS1961;
+  if (written.identifier && !(is_ds1961 && IsBlank(*written.identifier))) {
+    Demand(found.identifier == PadTo(kIdentifierSize, *written.identifier), kWriteError);
+  }
+  // Whatever stayed in the second text would be read in place of the record.
+  Demand(is_ds1961 ? found.record.starts_with(written.record) &&
+                         found.issue_date.starts_with(written.issue_date) &&
+                         found.second_text.starts_with(kNoSecondText)
+                   : found.record == PadTo(kRecordSize, written.record),
+         kWriteError);
+}
+
+}  // namespace vorn::touchcard
