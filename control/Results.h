@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/Refusal.h"
+
 namespace vorn::control {
 
 constexpr int32_t kDone = 0;
@@ -14,5 +16,15 @@ constexpr int32_t kUnknownOperation = -9999;  // iOpert is not 1 to 4.
 
 // What a host sees in place of kDone.
 constexpr int32_t kSuccessId = 1;
+
+// The result of `work`, or the code with which it refused. Any other exception goes on.
+template <class Work>
+auto Answered(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const Refusal& refusal) {
+    return refusal.code();
+  }
+}
 
 }  // namespace vorn::control

@@ -16,6 +16,7 @@ std::string SystemText(std::string_view key);
 // The COM port of each of the ten readers; 0 where none is set.
 using ReaderPortMap = std::array<int32_t, 10>;
 
+// Throws when the file is there but cannot be read.
 ReaderPortMap LoadReaderPorts();
 
 // How the setting of a reader becomes the port that a library is given.

@@ -23,6 +23,7 @@ struct Computer {
 
   int windows_major_version = 10;
   int com_scopes = 0;
+  std::vector<std::string> serial_port_names;
 
   // The dialogs that were shown, each as "caption: text", and how the user answers them.
   std::vector<std::string> dialogs;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/Refusal.h"
 #include "control/Results.h"
@@ -34,5 +35,26 @@ class OpenedReader {
   OpenedReader(const OpenedReader&) = delete;
   OpenedReader& operator=(const OpenedReader&) = delete;
 };
+
+// The header of the card in the opened reader. Refuses with the library's code.
+TPubData ReadHeader(int32_t area, int32_t first_meter_type = 0);
+
+// Whether a header's user number is the one in a CardID: its ten digits, or the eight after a
+// leading "99".
+bool IsUserOf(std::string_view card_id, int64_t user_no);
+
+// The hundreds of a meter type.
+enum MeterGroup { kElectricity = 1, kWater = 2, kThirdFamily = 3 };
+constexpr int GroupOf(int32_t meter_type) { return meter_type / 100; }
+
+// These electricity meters take each purchase by its count, where the others take a running total.
+constexpr bool TakesCountedPurchases(int32_t meter_type) {
+  return meter_type == 101 || meter_type == 102;
+}
+
+// They also keep only 24 bits of a user number.
+constexpr int64_t ElectricityUserNo(int32_t meter_type, int64_t user_no) {
+  return TakesCountedPurchases(meter_type) ? user_no % (1 << 24) : user_no;
+}
 
 }  // namespace vorn::control

@@ -11,6 +11,10 @@ int32_t OwnReadCardID(int32_t port, TCardInfo& info);
 int32_t OwnReadCard(int32_t port, TCardInfo& info);
 int32_t OwnWriteCard(int32_t port, TCardInfo& info);
 
+// The meter types that VornMeter serves.
+int32_t VornReadCard(int32_t port, TCardInfo& info);
+int32_t VornWriteCard(int32_t port, const TCardInfo& info);
+
 // A card that only carries a user number.
 int32_t OwnBindUser(int32_t port, int64_t user_id);
 int64_t OwnGetBindUser(int32_t port);

@@ -12,6 +12,7 @@
 #include "platform/Library.h"
 #include "platform/Locale.h"
 #include "platform/Random.h"
+#include "platform/SerialPortNames.h"
 #include "platform/System.h"
 
 namespace vorn::platform {
@@ -70,6 +71,8 @@ std::string FormatUserDateTime(double date) {
          std::to_string(time.day) + ' ' + std::to_string(time.hour) + ':' +
          PadZeroLeft(2, time.minute) + ':' + PadZeroLeft(2, time.second);
 }
+
+std::vector<std::string> SerialPortNames() { return Machine().serial_port_names; }
 
 int WindowsMajorVersion() { return Machine().windows_major_version; }
 

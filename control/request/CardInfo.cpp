@@ -1,0 +1,159 @@
+#include "control/request/CardInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "common/Text.h"
+#include "control/request/Notation.h"
+#include "platform/Dialogs.h"
+
+namespace vorn::control {
+namespace {
+
+// Reads a group of values up to the first that is unreadable. False when there was one.
+bool TryRead(auto read) {
+  try {
+    read();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Tells the cashier what an XML request lacks. The read that follows then fails.
+void ReportIfMissing(const Values& card, std::string_view name, std::string_view message) {
+  if (!card.Has(name)) platform::ShowInformation(message, "提示");
+}
+
+void ReadOptionalGroups(const Values& values, TMeterInfo& meter) {
+  TryRead([&] {
+    values.Read("P1", meter.P1);
+    values.Read("P2", meter.P2);
+    values.Read("P3", meter.P3);
+    values.Read("P4", meter.P4);
+  });
+  TryRead([&] {
+    values.Read("MeterMode", meter.MeterMode);
+    values.Read("StepCycle", meter.StepCycle);
+    values.Read("Price1", meter.Price1);
+    values.Read("Price2", meter.Price2);
+    values.Read("Price3", meter.Price3);
+    values.Read("Price4", meter.Price4);
+    values.Read("Amount1", meter.Amount1);
+    values.Read("Amount2", meter.Amount2);
+    values.Read("Amount3", meter.Amount3);
+    values.Read("Amount4", meter.Amount4);
+    values.ReadDateTime("StepDateTime", meter.StepDateTime);
+    values.Read("ParamVersion", meter.ParamVersion);
+  });
+  TryRead([&] { values.Read("fUseTotal", meter.fUseTotal); });
+  TryRead([&] {
+    values.Read("StarTime", meter.StarTime);
+    values.Read("EndTime", meter.EndTime);
+    values.Read("DeafaultWD", meter.DeafaultWD);
+  });
+}
+
+TMeterInfo ReadMeter(const Values& values, const TCardInfo& info) {
+  TMeterInfo meter;
+  values.ReadExact("MetOrder", meter.MetOrder);
+  values.Read("MeterCode", meter.MeterCode);
+  values.ReadExact("iOpert", meter.iOpert);
+  values.ReadExact("HeadID", meter.HeadID);
+  values.Read("Met_Const", meter.Met_Const);
+  values.ReadRounded("CurrentLoad", meter.CurrentLoad, 1000);
+  values.Read("Multiply", meter.Multiply);
+  values.Read("isInsert", meter.isInsert);
+  values.Read("AlertLevel1", meter.AlertLevel1);
+  values.Read("AlertLevel2", meter.AlertLevel2);
+  values.Read("TradeTimes", meter.TradeTimes);
+  values.Read("LastBuyQty", meter.LastBuyQty);
+  values.Read("TotalDosage", meter.TotalDosage);
+  values.Read("Surplus", meter.Surplus);
+  values.Read("HoardQty", meter.HoardQty);
+  values.Read("Overdraft", meter.Overdraft);
+  values.Read("LastBuyTime", meter.LastBuyTime);
+  values.Read("Runstats", meter.Runstats);
+  if (info.Json || values.Has("WriteKey")) values.Read("WriteKey", meter.WriteKey);
+  ReadOptionalGroups(values, meter);
+  meter.MetStatus = kStatusFields;
+
+  // These makers' adapters decide for themselves what a replacement card carries.
+  const bool keeps_purchase = info.VendorID == 1 || info.VendorID == 13 || info.VendorID == 27;
+  if (meter.iOpert == kReplaceCard && meter.isInsert == 0 && !keeps_purchase) meter.LastBuyQty = 0;
+  return meter;
+}
+
+void ReadVersionAndNewArea(const Values& card, TCardInfo& info) {
+  const bool has_version = TryRead([&] { card.Read("CardVersion", info.CardVersion); });
+  const bool has_area = TryRead([&] { card.Read("NewArea", info.NewArea); });
+  // In XML the two count only as a pair.
+  const bool broken_pair = !info.Json && !(has_version && has_area);
+  if (!has_version || broken_pair) info.CardVersion = 1;
+  if (!has_area || broken_pair) info.NewArea = 0;
+}
+
+void ReadWhole(const RequestValues& values, TCardInfo& info) {
+  const std::vector<Values>& meters = values.meters.value();
+  uint8_t this_count = 0;
+  if (info.Json) {
+    this_count = Narrow<uint8_t>(meters.size());
+  } else {
+    ReportIfMissing(values.card, "ThisCount", "XML没有表数量！");
+    values.card.ReadExact("ThisCount", this_count);
+  }
+  values.card.ReadExact("MeterCount", info.MeterCount);
+  values.card.Read("SysCode", info.SysCode);
+  values.card.Read("CardID", info.CardID);
+  ReadVersionAndNewArea(values.card, info);
+  info.Meters.clear();
+  for (size_t i = 0; i < this_count; ++i) info.Meters.push_back(ReadMeter(meters.at(i), info));
+}
+
+double Finite(double value) {
+  if (!std::isfinite(value)) throw std::range_error("A number is not finite");
+  return value;
+}
+
+Updates MeterUpdates(const TMeterInfo& meter) {
+  return {{"TradeTimes", meter.TradeTimes},
+          {"AlertLevel1", Finite(meter.AlertLevel1)},
+          {"AlertLevel2", Finite(meter.AlertLevel2)},
+          {"CurrentLoad", meter.CurrentLoad},
+          {"TotalDosage", Finite(meter.TotalDosage)},
+          {"Surplus", Finite(meter.Surplus)},
+          {"Runstats", meter.Runstats},
+          {"WriteKey", meter.WriteKey},
+          {"MetStatus", meter.MetStatus},
+          {"fUseTotal", Finite(meter.fUseTotal)},
+          {"LastBuyQty", Finite(meter.LastBuyQty)},
+          {"HoardQty", Finite(meter.HoardQty)}};
+}
+
+}  // namespace
+
+bool TCardInfo::Parse(std::string_view request, Extent extent) {
+  Json = !Contains(request, "<CardInfo");
+  return TryRead([&] {
+    const RequestValues values = Json ? ReadJson(request) : ReadXml(request);
+    if (!Json) ReportIfMissing(values.card, "VendorID", "XML没有厂家标识！");
+    values.card.ReadExact("VendorID", VendorID);
+    if (extent == Extent::kMeters) ReadWhole(values, *this);
+  });
+}
+
+std::string TCardInfo::WriteResult(std::string_view request, Extent extent) const {
+  if (extent == Extent::kIdentity) {
+    const Updates identity{{"CardID", CardID},
+                           {"SysCode", SysCode},
+                           {"NewArea", std::to_string(NewArea)},
+                           {"VendorID", std::to_string(VendorID)}};
+    return Json ? WriteJson("{}", identity, {}) : WriteXml(request, identity, {});
+  }
+  std::vector<Updates> meters(Meters.size());
+  std::ranges::transform(Meters, meters.begin(), MeterUpdates);
+  return Json ? WriteJson(request, {}, meters) : WriteXml(request, {}, meters);
+}
+
+}  // namespace vorn::control

@@ -1,0 +1,121 @@
+// The XML notation: the card's values are attributes of the root, and its children are the meters.
+#include "platform/Xml.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "common/Text.h"
+#include "control/Results.h"
+#include "control/request/Notation.h"
+
+namespace vorn::control {
+namespace {
+
+using platform::XmlElement;
+
+XmlElement Load(std::string_view request) {
+  // Entities could read files or fill the memory, so a parser never gets to see their definitions.
+  if (!Contains(request, "<!DOCTYPE")) {
+    if (auto root = platform::ParseXml(request, kMaxRequestDepth)) return std::move(*root);
+  }
+  throw std::invalid_argument("The request is not well-formed XML");
+}
+
+// Blanks alone are only the layout of the request.
+std::string TextOf(const XmlElement& element) {
+  return Trim(element.text).empty() ? std::string() : element.text;
+}
+
+bool IsMeterAttribute(std::string_view name) { return name == "MetOrder" || name == "MeterCode"; }
+
+Values MeterValues(const XmlElement& meter) {
+  Values values;
+  for (const auto& [name, text] : meter.attributes) {
+    if (IsMeterAttribute(name)) values.Add(name, Value::FromText(text));
+  }
+  for (const XmlElement& child : meter.children) {
+    if (!IsMeterAttribute(child.name)) values.Add(child.name, Value::FromText(TextOf(child)));
+  }
+  return values;
+}
+
+std::string TextOf(const Update& update) {
+  if (const auto* integer = std::get_if<int32_t>(&update.value)) return std::to_string(*integer);
+  if (const auto* real = std::get_if<double>(&update.value)) return FormatReal(*real);
+  return std::get<std::string>(update.value);
+}
+
+void SetAttribute(XmlElement& element, const Update& update) {
+  for (auto& [name, text] : element.attributes) {
+    if (name != update.name) continue;
+    text = TextOf(update);
+    return;
+  }
+  element.attributes.emplace_back(update.name, TextOf(update));
+}
+
+void SetChild(XmlElement& element, const Update& update) {
+  const auto found = std::ranges::find(element.children, update.name, &XmlElement::name);
+  XmlElement& child = found != element.children.end() ? *found : element.children.emplace_back();
+  child.name = update.name;
+  child.text = TextOf(update);
+}
+
+std::string Escaped(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '&') {
+      escaped += "&amp;";
+    } else if (c == '<') {
+      escaped += "&lt;";
+    } else if (c == '>') {
+      escaped += "&gt;";
+    } else if (c == '"') {
+      escaped += "&quot;";
+    } else if (c == '\t' || c == '\n' || c == '\r') {
+      escaped.append("&#").append(std::to_string(c)).append(";");
+    } else if (static_cast<unsigned char>(c) < ' ') {
+      escaped += "\uFFFD";  // A card can hold these, and XML cannot.
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// Written here, because the parsers differ in how they lay a document out.
+void Append(const XmlElement& element, std::string& out) {
+  out.append("<").append(element.name);
+  for (const auto& [name, text] : element.attributes) {
+    out.append(" ").append(name).append("=\"").append(Escaped(text)).append("\"");
+  }
+  out.append(">").append(Escaped(TextOf(element)));
+  for (const XmlElement& child : element.children) Append(child, out);
+  out.append("</").append(element.name).append(">");
+}
+
+}  // namespace
+
+RequestValues ReadXml(std::string_view request) {
+  const XmlElement root = Load(request);
+  Values card;
+  for (const auto& [name, text] : root.attributes) card.Add(name, Value::FromText(text));
+  std::vector<Values> meters(root.children.size());
+  std::ranges::transform(root.children, meters.begin(), MeterValues);
+  return {std::move(card), std::move(meters)};
+}
+
+std::string WriteXml(std::string_view request, const Updates& card,
+                     const std::vector<Updates>& meters) {
+  XmlElement root = Load(request);
+  for (const Update& update : card) SetAttribute(root, update);
+  for (size_t i = 0; i < meters.size(); ++i) {
+    for (const Update& update : meters[i]) SetChild(root.children.at(i), update);
+  }
+  std::string answer = ResultTag(kSuccessId, "ok") + " \n\r";
+  Append(root, answer);
+  return answer + "\r\n\n\r </Result> ";
+}
+
+}  // namespace vorn::control

@@ -1,0 +1,272 @@
+#include <cmath>
+#include <optional>
+#include <tuple>
+
+#include "common/Date.h"
+#include "control/request/CardInfo.h"
+#include "control/request/FuncCard.h"
+#include "platform/System.h"
+#include "tests/control/Requests.h"
+#include "tests/support/Support.h"
+
+namespace vorn::test {
+namespace {
+
+using control::Extent;
+using control::TCardInfo;
+using control::TfuncCard;
+using control::TMeterInfo;
+using std::tuple;
+
+class Request : public testing::Test {
+  platform::ComScope com_;
+};
+
+std::optional<TCardInfo> Parsed(const std::string& request, Extent extent = Extent::kMeters) {
+  TCardInfo info;
+  if (!info.Parse(request, extent)) return std::nullopt;
+  return info;
+}
+
+TMeterInfo ParsedMeter(Notation notation, const Keys& meter, const Keys& card = {}) {
+  return Parsed(CardRequest(notation, card, {meter})).value().Meters.at(0);
+}
+
+std::string Repeated(std::string_view text, int times) {
+  std::string all;
+  while (times-- > 0) all += text;
+  return all;
+}
+
+Keys WithTariff(const Keys& changes) {
+  return Merged(changes, {{"MeterMode", "1"},
+                          {"StepCycle", "2"},
+                          {"Price1", "1.5"},
+                          {"Price2", "2.5"},
+                          {"Price3", "3.5"},
+                          {"Price4", "4.5"},
+                          {"Amount1", "11"},
+                          {"Amount2", "12"},
+                          {"Amount3", "13"},
+                          {"Amount4", "14"},
+                          {"StepDateTime", "2024-01-02 06:00:00"},
+                          {"ParamVersion", "9"}});
+}
+
+TEST_F(Request, EveryValueReachesItsField) {
+  const Keys card{{"VendorID", "14"}, {"MeterCount", "3"}, {"CardVersion", "2"}, {"NewArea", "8"}};
+  const Keys meter = WithTariff({{"MetOrder", "4"},
+                                 {"MeterCode", "表007"},
+                                 {"Multiply", "40"},
+                                 {"isInsert", "1"},
+                                 {"Surplus", "6.5"},
+                                 {"HoardQty", "900"},
+                                 {"Overdraft", "-7.5"},
+                                 {"LastBuyTime", "昨天"},
+                                 {"Runstats", "16"},
+                                 {"WriteKey", "0042"},
+                                 {"P1", "21"},
+                                 {"P2", "22"},
+                                 {"P3", "23"},
+                                 {"P4", "-24"},
+                                 {"MetStatus", "old"},
+                                 {"fUseTotal", "8.25"},
+                                 {"StarTime", "a"},
+                                 {"EndTime", "b"},
+                                 {"DeafaultWD", "c"}});
+  for (const Notation notation : {kXml, kJson}) {
+    SCOPED_TRACE(notation);
+    const TCardInfo info = Parsed(CardRequest(notation, card, {{}, meter})).value();
+    EXPECT_EQ(tuple(info.Json, info.VendorID, info.SysCode, info.CardID, info.MeterCount,
+                    info.CardVersion, info.NewArea, info.Meters.size()),
+              tuple(notation == kJson, 14, "7", "001-0000012345", 3, 2, 8, 2u));
+    const TMeterInfo& m = info.Meters.at(1);
+    EXPECT_EQ(tuple(m.MetOrder, m.MeterCode, m.iOpert, m.HeadID, m.Met_Const, m.CurrentLoad,
+                    m.Multiply, m.isInsert, m.AlertLevel1, m.AlertLevel2, m.TradeTimes),
+              tuple(4, "表007", 2, 103, 1600, 8800, 40, 1, 20, 10, 3));
+    EXPECT_EQ(tuple(m.LastBuyQty, m.TotalDosage, m.Surplus, m.HoardQty, m.Overdraft, m.LastBuyTime,
+                    m.Runstats, m.WriteKey, m.P1, m.P2, m.P3, m.P4),
+              tuple(50, 150, 6.5, 900, -7.5, "昨天", 16, "0042", 21, 22, 23, -24));
+    EXPECT_EQ(tuple(m.MeterMode, m.StepCycle, m.Price1, m.Price2, m.Price3, m.Price4, m.Amount1,
+                    m.Amount2, m.Amount3, m.Amount4, m.StepDateTime, m.ParamVersion),
+              tuple(1, 2, 1.5, 2.5, 3.5, 4.5, 11, 12, 13, 14, 45293.25, 9));
+    EXPECT_EQ(tuple(m.MetStatus, m.fUseTotal, m.StarTime, m.EndTime, m.DeafaultWD),
+              tuple("|||0||0||00|IC卡|", 8.25, "a", "b", "c"));
+  }
+}
+
+TEST_F(Request, ValuesAreConvertedAndOptionalGroupsEndAtTheirFirstGap) {
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(ParsedMeter(n, {{"CurrentLoad", "0.0125"}}).CurrentLoad, 12);
+    EXPECT_EQ(ParsedMeter(n, {{"TradeTimes", "65538"}}).TradeTimes, 2);
+    EXPECT_EQ(ParsedMeter(n, {{"Met_Const", "4294967301"}}).Met_Const, 5);
+    EXPECT_EQ(ParsedMeter(n, {{"P2", "5"}}).P2, 0);
+    const TMeterInfo gap =
+        ParsedMeter(n, {{"P1", "1"}, {"P2", "x"}, {"P3", "3"}, {"fUseTotal", "4"}});
+    EXPECT_EQ(tuple(gap.P1, gap.P2, gap.P3, gap.fUseTotal), tuple(1, 0, 0, 4));
+
+    const TMeterInfo no_date = ParsedMeter(n, WithTariff({{"StepDateTime", kAbsent}}));
+    EXPECT_EQ(tuple(no_date.Amount4, no_date.StepDateTime, no_date.ParamVersion), tuple(14, 0, 0));
+    const TMeterInfo bad_date = ParsedMeter(n, WithTariff({{"StepDateTime", "abc"}}));
+    EXPECT_NEAR(bad_date.StepDateTime, Now(), 0.001);
+    EXPECT_EQ(bad_date.ParamVersion, 9);
+    EXPECT_EQ(ParsedMeter(n, WithTariff({{"StepDateTime", "2024/1/2"}})).StepDateTime, 45293);
+
+    const auto version_and_area = [n](const char* version, const char* area) {
+      const auto info = Parsed(CardRequest(n, {{"CardVersion", version}, {"NewArea", area}}));
+      return tuple(info.value().CardVersion, info.value().NewArea);
+    };
+    EXPECT_EQ(version_and_area("x", "5"), tuple(1, n == kJson ? 5 : 0));
+    EXPECT_EQ(version_and_area("3", kAbsent), tuple(n == kJson ? 3 : 1, 0));
+    EXPECT_EQ(Parsed(CardRequest(n, {}, {})).value().Meters.size(), 0u);
+  }
+}
+
+TEST_F(Request, AReplacementCardDropsThePurchaseForMostMakers) {
+  for (const auto& [vendor, operation, inserted, kept] :
+       {tuple("14", "3", "0", 0), tuple("14", "3", "1", 50), tuple("14", "2", "0", 50),
+        tuple("1", "3", "0", 50), tuple("13", "3", "0", 50), tuple("27", "3", "0", 50)}) {
+    const Keys meter{{"iOpert", operation}, {"isInsert", inserted}};
+    EXPECT_EQ(ParsedMeter(kJson, meter, {{"VendorID", vendor}}).LastBuyQty, kept) << vendor;
+  }
+}
+
+TEST_F(Request, MissingAndOverwideValuesAreUnreadable) {
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    for (const auto& [key, value] : MeterKeys({})) {
+      EXPECT_EQ(Parsed(CardRequest(n, {}, {{{key, kAbsent}}})).has_value(),
+                key == "WriteKey" && n == kXml)
+          << key;
+    }
+    for (const auto& [key, value] :
+         {tuple("HeadID", "65639"), tuple("HeadID", "103.4"), tuple("iOpert", "258"),
+          tuple("MetOrder", "257"), tuple("MetOrder", "-255"), tuple("LastBuyQty", "NaN"),
+          tuple("LastBuyQty", "inf"), tuple("Surplus", "1e999"), tuple("Surplus", "1,5"),
+          tuple("Surplus", ""), tuple("CurrentLoad", "1e+306")}) {
+      EXPECT_FALSE(Parsed(CardRequest(n, {}, {{{key, value}}}))) << key << ' ' << value;
+    }
+    for (const auto& [key, value] : {tuple<const char*, const char*>("VendorID", "257"),
+                                     {"MeterCount", "257"},
+                                     {"MeterCount", kAbsent},
+                                     {"SysCode", kAbsent},
+                                     {"CardID", kAbsent}}) {
+      EXPECT_FALSE(Parsed(CardRequest(n, {{key, value}}))) << key << ' ' << value;
+    }
+    EXPECT_FALSE(Parsed(CardRequest(n, {}, std::vector<Keys>(257))));
+  }
+  EXPECT_FALSE(Parsed(CardRequest(kXml, {{"ThisCount", "3"}}, {{}, {}})));
+  EXPECT_FALSE(Parsed(R"({"VendorID":1,"MeterCount":0,"SysCode":"","CardID":""})"));
+}
+
+TEST_F(Request, MalformedAndHostileTextsAreUnreadable) {
+  const std::string xml = R"(<CardInfo VendorID="1">)";
+  const std::string json = R"({"VendorID":1,"x":)";
+  const auto nested_xml = [&](int levels) {
+    return xml + Repeated("<a>", levels) + Repeated("</a>", levels) + "</CardInfo>";
+  };
+  const auto nested_json = [&](int levels) {
+    return json + Repeated("[", levels) + Repeated("]", levels) + R"(,"y":1})";
+  };
+  for (const std::string& text : std::initializer_list<std::string>{
+           "", "[1]", xml, json, xml + "</CardInfo><a/>", xml + "</CardInfo>x", json + "1e999}",
+           R"(<CardInfo VendorID="1" VendorID="14"/>)", json + R"("<CardInfo"})",
+           "<!DOCTYPE CardInfo [<!ENTITY e \"1\">]>" + xml + "</CardInfo>", nested_xml(100),
+           nested_xml(200'000), nested_json(200'000)}) {
+    EXPECT_FALSE(Parsed(text, Extent::kIdentity)) << text.substr(0, 80);
+  }
+  for (const std::string& text :
+       {nested_xml(20), nested_json(20), xml + Repeated("<a/>", 20'000) + "</CardInfo>",
+        R"(<?xml version="1.0" encoding="gbk"?>)" + nested_xml(0)}) {
+    EXPECT_TRUE(Parsed(text, Extent::kIdentity)) << text.substr(0, 80);
+  }
+}
+
+TEST_F(Request, IdentityAnswers) {
+  const auto answer = [](const std::string& request) {
+    TCardInfo info = Parsed(request, Extent::kIdentity).value();
+    info.VendorID = 24;
+    info.SysCode = "东区";
+    info.CardID = "<\"&\x01";
+    return info.WriteResult(request, Extent::kIdentity);
+  };
+  EXPECT_EQ(
+      answer("<?xml version='1.0' encoding='GBK'?>\r\n<CardInfo VendorID='0' By=' 王&amp;'>\r\n"
+             " <!-- note --><Own k='1'>a<![CDATA[<b]]></Own>\r\n</CardInfo>"),
+      "<Result ID=\"1\" Message=\"ok\"> \n\r"
+      "<CardInfo VendorID=\"24\" By=\" 王&amp;\" CardID=\"&lt;&quot;&amp;\uFFFD\" "
+      "SysCode=\"东区\" NewArea=\"0\"><Own k=\"1\">a&lt;b</Own></CardInfo>\r\n"
+      "\n\r </Result> ");
+  EXPECT_EQ(answer(R"({"VendorID": "0", "By": 1})"),
+            R"({"CardID":"<\"&\u0001","SysCode":"东区","NewArea":"0","VendorID":"24","Result":1})");
+}
+
+TEST_F(Request, MeterAnswersUpdateTheRequest) {
+  for (const Notation n : {kXml, kJson}) {
+    const std::string request = CardRequest(n, {}, {{{"Own", "kept"}}});
+    TCardInfo info = Parsed(request).value();
+    TMeterInfo& meter = info.Meters[0];
+    meter.TradeTimes = 4;
+    meter.AlertLevel1 = 21;
+    meter.AlertLevel2 = 11;
+    meter.TotalDosage = 0.1 + 0.2;
+    meter.Surplus = -1.5;
+    meter.Runstats = 2;
+    meter.WriteKey = "K";
+    meter.MetStatus = " 窃电|";
+    meter.fUseTotal = 7;
+    meter.LastBuyQty = 8;
+    meter.HoardQty = 9;
+    meter.Overdraft = 99;
+    const std::string answer = info.WriteResult(request, Extent::kMeters);
+    EXPECT_EQ(IdOf(answer), 1);
+    for (const auto& [key, value] : Keys{{"TradeTimes", "4"},
+                                         {"AlertLevel1", "21"},
+                                         {"AlertLevel2", "11"},
+                                         {"CurrentLoad", "8800"},
+                                         {"TotalDosage", "0.3"},
+                                         {"Surplus", "-1.5"},
+                                         {"Runstats", "2"},
+                                         {"WriteKey", "K"},
+                                         {"MetStatus", " 窃电|"},
+                                         {"fUseTotal", "7"},
+                                         {"LastBuyQty", "8"},
+                                         {"HoardQty", "9"},
+                                         {"Overdraft", "0"},
+                                         {"Own", "kept"},
+                                         {"CardID", "001-0000012345"}}) {
+      EXPECT_EQ(ValueIn(answer, key), value) << key << " in " << answer;
+    }
+    meter.Surplus = NAN;
+    EXPECT_ANY_THROW(info.WriteResult(request, Extent::kMeters));
+  }
+}
+
+TEST_F(Request, FunctionCards) {
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    TfuncCard c;
+    ASSERT_TRUE(c.Parse(FunctionRequest(n, {{"MeterCode", "表1"}})));
+    EXPECT_EQ(tuple(c.Json, c.VendorID, c.HeadID, c.SysCode, c.CardFunc, c.WaterNo, c.MeterCode,
+                    c.CurrentLoad, c.AlertLevel1, c.AlertLevel2, c.HoardQty, c.Overdraft),
+              tuple(n == kJson, 1, 103, "7", 2, 3, "表1", 4400, 30, 15, 500.5, 2.5));
+    EXPECT_EQ(tuple(c.IniAmount, c.meterMode, c.price1, c.price2, c.price3, c.price4, c.amount1,
+                    c.amount2, c.amount3, c.freezdate, c.times, c.datetime),
+              tuple(40, 4, 1.25, 2.25, 3.25, 4.25, 100, 200, 300, "0105", 5, 45293.25));
+
+    for (const auto& [key, value] : FunctionKeys(n, {})) {
+      EXPECT_FALSE(c.Parse(FunctionRequest(n, {{key, kAbsent}}))) << key;
+    }
+    for (const auto& [key, value] :
+         Keys{{"VendorID", "257"}, {"CardFunc", "258"}, {"HeadID", "4294967399"}}) {
+      EXPECT_FALSE(c.Parse(FunctionRequest(n, {{key, value}}))) << key;
+    }
+    EXPECT_EQ(c.Parse(FunctionRequest(n, {{"AlertLevel1", "12.5"}})), n == kJson);
+    EXPECT_EQ(c.AlertLevel1, n == kJson ? 12 : 30);
+  }
+  EXPECT_FALSE(TfuncCard().Parse("<?xml version='1.0'?>" + FunctionRequest(kXml, {})));
+}
+
+}  // namespace
+}  // namespace vorn::test
