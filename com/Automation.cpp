@@ -1,5 +1,7 @@
 #include "com/Automation.h"
 
+#include <algorithm>
+
 #include "com/Guard.h"
 #include "platform/win32/HostWindow.h"
 
@@ -30,13 +32,49 @@ HRESULT __stdcall GetIDsOfNames(Dual* self, REFIID /*reserved*/, LPOLESTR* names
   return DispGetIDsOfNames(self->object->DualTypeInfo(), names, count, ids);
 }
 
+// The arguments of a call to a method with optional parameters, with a value for each that was left
+// out. Wine would pass the default of a by-reference parameter as if it were an address.
+class CompleteArguments {
+ public:
+  CompleteArguments(const ServedClass& served, DISPID id, const DISPPARAMS& given) : call_(given) {
+    const auto method = std::ranges::find(served.functions, id, &Function::id);
+    if (method == served.functions.end() || given.cNamedArgs > 0) return;
+    // DISPPARAMS lists the last argument first.
+    arguments_.assign(given.rgvarg, given.rgvarg + given.cArgs);
+    std::ranges::reverse(arguments_);
+    for (size_t i = 0; i < method->parameters.size() && i <= arguments_.size(); ++i) {
+      const Parameter& parameter = method->parameters[i];
+      if ((parameter.flags & PARAMFLAG_FOPT) == 0 || IsGiven(i)) continue;
+      arguments_.resize(std::max(arguments_.size(), i + 1));
+      arguments_[i] = defaults_.emplace_back(Convert(Variant(), parameter.type.vt));
+    }
+    std::ranges::reverse(arguments_);
+    call_.rgvarg = arguments_.data();
+    call_.cArgs = arguments_.size();
+  }
+
+  DISPPARAMS* Get() { return &call_; }
+
+ private:
+  bool IsGiven(size_t i) const { return i < arguments_.size() && arguments_[i].vt != VT_ERROR; }
+
+  DISPPARAMS call_;
+  std::vector<VARIANT> arguments_;
+  std::vector<Variant> defaults_;
+};
+
 HRESULT __stdcall Invoke(Dual* self, DISPID id, REFIID /*reserved*/, LCID /*locale*/, WORD flags,
                          DISPPARAMS* arguments, VARIANT* result, EXCEPINFO* exception,
                          UINT* bad_argument) {
   // Waits pump the host's messages, and one of those may drop the host's reference.
   const Ptr alive(self->object->Outer());
-  return DispInvoke(self, self->object->DualTypeInfo(), id, flags, arguments, result, exception,
-                    bad_argument);
+  HRESULT answer = S_OK;
+  const HRESULT prepared = Guard([&] {
+    CompleteArguments complete(self->object->Served(), id, Given(arguments));
+    answer = DispInvoke(self, self->object->DualTypeInfo(), id, flags, complete.Get(), result,
+                        exception, bad_argument);
+  });
+  return FAILED(prepared) ? prepared : answer;
 }
 
 }  // namespace

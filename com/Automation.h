@@ -16,8 +16,7 @@ class Automation;
 
 using Slot = void (*)();
 
-struct ServedClass {
-  ClassInfo info;
+struct ServedClass : ClassDescription {
   std::wstring prog_id;
   std::vector<Slot> vtable;
   Automation* (*create)();

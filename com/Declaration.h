@@ -37,17 +37,19 @@ struct ClassDeclaration {
     return new std::conditional_t<std::is_base_of_v<Automation, Served>, Served, Wrapped<Served>>();
   }
 
-  void AddTo(LibraryDescription& library) const {
+  ClassDescription Describe() const {
     ClassDescription description{info, {}, {}};
     std::apply([&](const auto&... member) { (member.AddTo(description), ...); }, members);
-    library.classes.push_back(std::move(description));
+    return description;
   }
+
+  void AddTo(LibraryDescription& library) const { library.classes.push_back(Describe()); }
 
   void AddTo(Server& server) const {
     std::vector<Slot> vtable = DispatchSlots();
     (Members::template AddSlots<Served>(vtable), ...);
-    server.classes.push_back(
-        {info, std::wstring(server.info.name) + L"." + info.name, std::move(vtable), &Create});
+    server.classes.push_back({Describe(), std::wstring(server.info.name) + L"." + info.name,
+                              std::move(vtable), &Create});
   }
 
   ClassInfo info;
