@@ -42,4 +42,10 @@ bool Sle4442::IsWritable(size_t address) const {
   return open_ && !(makers && maker_bytes_protected);
 }
 
+std::optional<Bytes> ReadAsSle4442(size_t start, size_t length) {
+  if (const auto* card = Slot().Find<Sle4442>()) return card->Read(start, length);
+  if (Slot().Find<MemoryCard>() != nullptr) return At24c02().Read(start, length);
+  return std::nullopt;
+}
+
 }  // namespace vorn::sim

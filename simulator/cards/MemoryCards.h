@@ -65,4 +65,8 @@ class Sle4442 : public MemoryCard {
   bool open_ = false;
 };
 
+// What a reader gets when it reads the card in the slot as an SLE4442. That chip acknowledges
+// nothing, so another contact card reads as all FF.
+std::optional<Bytes> ReadAsSle4442(size_t start, size_t length);
+
 }  // namespace vorn::sim

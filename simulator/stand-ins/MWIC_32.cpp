@@ -21,13 +21,9 @@ int16_t OnCard(const char* step, int32_t handle, Command command) {
   return fault == Fault::kNone || fault == Fault::kWriteIgnored ? kDone : kFailed;
 }
 
-template <class Kind>
-int16_t Read(const char* step, int32_t handle, int16_t offset, int16_t length, uint8_t* buffer) {
-  return OnCard<Kind>(step, handle, [&](const Kind& card, Fault) {
-    const auto bytes = card.Read(offset, length);
-    if (bytes) CopyBytes(*bytes, {buffer, bytes->size()});
-    return bytes.has_value();
-  });
+bool Deliver(const std::optional<Bytes>& bytes, uint8_t* buffer) {
+  if (bytes) CopyBytes(*bytes, {buffer, bytes->size()});
+  return bytes.has_value();
 }
 
 template <class Kind>
@@ -66,7 +62,9 @@ int16_t __stdcall Mwic_chk_4442(int32_t handle) {
 }
 
 int16_t __stdcall Mwic_srd_4442(int32_t handle, int16_t offset, int16_t length, uint8_t* buffer) {
-  return Read<Sle4442>("srd_4442", handle, offset, length, buffer);
+  return OnCard<MemoryCard>("srd_4442", handle, [&](MemoryCard&, Fault) {
+    return Deliver(ReadAsSle4442(offset, length), buffer);
+  });
 }
 
 int16_t __stdcall Mwic_swr_4442(int32_t handle, int16_t offset, int16_t length,
@@ -87,7 +85,9 @@ int16_t __stdcall Mwic_wsc_4442(int32_t handle, int16_t length, const uint8_t* c
 }
 
 int16_t __stdcall Mwic_srd_24c02(int32_t handle, int16_t offset, int16_t length, uint8_t* buffer) {
-  return Read<At24c02>("srd_24c02", handle, offset, length, buffer);
+  return OnCard<At24c02>("srd_24c02", handle, [&](At24c02& card, Fault) {
+    return Deliver(card.Read(offset, length), buffer);
+  });
 }
 
 int16_t __stdcall Mwic_swr_24c02(int32_t handle, int16_t offset, int16_t length,

@@ -1,0 +1,75 @@
+#include "cardlib/cards/MeterTypes.h"
+
+#include "cardlib/cards/formats/Formats.h"
+#include "common/Numbers.h"
+
+namespace vorn::cardlib {
+namespace {
+
+using enum CardKind;
+using enum MultiplyRule;
+using enum Writing;
+using Header = HeaderLayout;
+using Electric = Format<TEData>;
+using Water = Format<TWData>;
+using Third = Format<TOData>;
+
+constexpr Electric kE101{ReadE101, WriteE101};
+constexpr Electric kE103{ReadE103, WriteE103};
+
+// clang-format off
+constexpr MeterType kMeterTypes[] = {
+    {101, 101, kAt24c02,       Header::kAt24c02,     kE101, kRequired},
+    {102, 102, kSle4442,       Header::kSle4442,     Electric{ReadE102, WriteE102}},
+    {103, 103, kSle4442,       Header::kSle4442,     kE103, kAlwaysOne},
+    {104, 104, kSle4442,       Header::kSle4442,     kE103, kRequired},
+    {105, 105, kSle4442,       Header::kSle4442,     kE103, kAlwaysOne},
+    {111, 111, kAt24c02,       Header::kAt24c02,     kE101, kRequired},
+    {113, 113, kSle4442,       Header::kSle4442,     kE103, kAlwaysOne},
+    {114, 114, kSle4442,       Header::kSle4442,     kE103, kRequired},
+    {120, 120, kInfraredShort, Header::kInfrared,    {}, kAlwaysOne},
+    {121, 121, kInfraredShort, Header::kInfrared,    {}, kRequired},
+    {122, 122, kT5557,         Header::kLetterT5557, {}},
+    {123, 124, kT5557,         Header::kByFormat,    {}},
+    {125, 125, kT5557,         Header::kByFormat,    {}},  // Has setting cards only.
+    {127, 127, kT5557,         Header::kLetterT5557, {}},
+    {128, 129, kT5557,         Header::kByFormat,    {}},
+    {130, 131, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+
+    {203, 209, kSle4442,       Header::kSle4442,     Water{ReadW203, WriteW203}},
+    {211, 211, kInfraredLong,  Header::kInfrared,    {}},
+    {213, 213, kT5557,         Header::kByFormat,    {}},
+    {214, 214, kT5557,         Header::kByFormat,    {}},
+    {215, 215, kT5557,         Header::kByFormat,    {}},
+    {216, 217, kT5557,         Header::kByFormat,    {}},
+    {218, 218, kT5557,         Header::kByFormat,    {}},
+    {219, 219, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+    {237, 238, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+
+    {301, 303, kAt24c02,       Header::kThirdFamily, Third{ReadO301, WriteO301}},
+    {311, 313, kSle4442,       Header::kSle4442,     Third{ReadO311, WriteO311}},
+    {320, 320, kInfraredLong,  Header::kInfrared,    {}},
+
+    // Served by other makers' libraries.
+    {132, 133, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+    {134, 135, kInfraredLong,  Header::kByFormat,    {}, kAny, kDirect},
+    {221, 221, kWireless,      Header::kByFormat,    {}, kAny, kDirect},
+    {222, 222, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+    {234, 234, kInfraredLong,  Header::kByFormat,    {}, kAny, kDirect},
+    {235, 235, kWireless,      Header::kByFormat,    {}, kAny, kDirect},
+    {236, 236, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+};
+// clang-format on
+
+constexpr MeterType kUnknown{};
+
+}  // namespace
+
+const MeterType& FindMeterType(int32_t number) {
+  for (const MeterType& type : kMeterTypes) {
+    if (InRange(number, type.first, type.last)) return type;
+  }
+  return kUnknown;
+}
+
+}  // namespace vorn::cardlib

@@ -1,0 +1,92 @@
+#include "cardlib/cards/ReaderSession.h"
+
+#include "common/Bytes.h"
+#include "common/KeyFile.h"
+#include "common/Refusal.h"
+
+namespace vorn::cardlib {
+namespace {
+
+int32_t HeaderAddress(CardKind kind) { return kind == CardKind::kSle4442 ? 8 : 0; }
+
+bool IsChipMakersByte(size_t address) { return address <= 7 || (address >= 21 && address <= 26); }
+
+}  // namespace
+
+PasswordChange::Header PasswordChange::HeaderOf(ImageView card, CardKind kind) {
+  Header header{};
+  CopyBytes(Slice(card, HeaderAddress(kind), header.size()), header);
+  return header;
+}
+
+CardKeys LoadKeysForPassword() {
+  try {
+    return CardKeys::Load();
+  } catch (const MalformedKey&) {
+    throw Refusal(VORN_PASSWORD_NOT_DERIVED);
+  }
+}
+
+ReaderSession::ReaderSession(TCard& card, int32_t port, int32_t baud) : card_(card), port_(port) {
+  card_.Open(port, baud);
+}
+
+CardImage ReaderSession::Read(int32_t start, int32_t length, CardKind kind) {
+  CardImage bytes{};
+  Require(card_.ReadBytes(bytes, start, length, kind) == VORN_CARD_DONE, VORN_TRANSFER_FAILED);
+  return bytes;
+}
+
+CardImage ReaderSession::ReadInPlace(int32_t start, int32_t length, CardKind kind) {
+  const CardImage bytes = Read(start, length, kind);
+  CardImage image{};
+  CopyBytes(Slice(bytes, 0, length), image, start);
+  return image;
+}
+
+void ReaderSession::Write(ImageView bytes, int32_t start, int32_t length, CardKind kind) {
+  Require(card_.WriteBytes(bytes, start, length, kind) == VORN_CARD_DONE, VORN_TRANSFER_FAILED);
+  if (kind == CardKind::kAt24c02) Verify(bytes, start, length, kind);
+}
+
+void ReaderSession::WriteProtected(ImageView bytes, int32_t start, int32_t length, CardKind kind,
+                                   const PasswordChange& change, size_t always_compared) {
+  Require(card_.ChangePassword(change.from, change.to, kind) == VORN_CARD_DONE,
+          VORN_PASSWORD_NOT_CHANGED);
+  const CardResult result = card_.WriteBytesWithPassword(bytes, start, length, change.to, kind);
+  try {
+    Require(result == VORN_CARD_DONE, VORN_TRANSFER_FAILED);
+    Verify(bytes, start, length, kind, always_compared);
+  } catch (const Refusal&) {
+    RestorePassword(kind, change, result);
+    throw;
+  }
+}
+
+void ReaderSession::Verify(ImageView bytes, int32_t start, int32_t length, CardKind kind,
+                           size_t always_compared) {
+  const CardImage held = Read(start, length, kind);
+  for (size_t i = 0; i < static_cast<size_t>(length); ++i) {
+    if (kind == CardKind::kSle4442 && i >= always_compared && IsChipMakersByte(start + i)) continue;
+    Require(held[i] == bytes[i], VORN_DATA_DIFFERS);
+  }
+}
+
+void ReaderSession::RestorePassword(CardKind kind, const PasswordChange& change,
+                                    CardResult write_result) {
+  if (SamePassword(change.from, change.to, kind)) return;
+
+  // Changing back means presenting the new code again, and three wrong codes lock an SLE4442. That
+  // would be a guess if the card has just refused it, or if the reader would not have said so.
+  const bool refused = write_result == VORN_CARD_REFUSED || write_result == VORN_CARD_WRONG_REPLY;
+  if (kind == CardKind::kSle4442 && (refused || !card_.ReportsRefusedCode())) return;
+
+  CardImage header{};
+  const auto size = static_cast<int32_t>(change.old_header.size());
+  if (card_.ReadBytes(header, HeaderAddress(kind), size, kind) == VORN_CARD_DONE &&
+      SameBytes(Slice(header, 0, size), change.old_header)) {
+    card_.ChangePassword(change.to, change.from, kind);
+  }
+}
+
+}  // namespace vorn::cardlib

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "cardlib/reader/CardKeys.h"
+#include "cardlib/reader/CardTypes.h"
+#include "cardlib/reader/TCard.h"
+
+namespace vorn::cardlib {
+
+// The password of an SLE4442 or T5557 card follows from its header, so a write that changes the
+// header must change the password first.
+struct PasswordChange {
+  using Header = std::array<uint8_t, 8>;
+
+  // The header bytes of a card that was read from address 0.
+  static Header HeaderOf(ImageView card, CardKind kind);
+
+  Header old_header;
+  Password from;
+  Password to;
+};
+
+// For the operations that answer a malformed key with VORN_PASSWORD_NOT_DERIVED.
+CardKeys LoadKeysForPassword();
+
+// The reader, open for as long as this lives. A step that fails refuses with its result code.
+class ReaderSession {
+ public:
+  ReaderSession(TCard& card, int32_t port, int32_t baud);
+  ~ReaderSession() { card_.Close(port_); }
+  ReaderSession(const ReaderSession&) = delete;
+  ReaderSession& operator=(const ReaderSession&) = delete;
+
+  // The bytes from card address `start`, at the start of an otherwise zero image.
+  CardImage Read(int32_t start, int32_t length, CardKind kind);
+
+  // The same bytes at their own addresses, so that a card's layout applies to them.
+  CardImage ReadInPlace(int32_t start, int32_t length, CardKind kind);
+
+  // Writes the start of `bytes` to card address `start`. An AT24C02 is read back; a meter cannot
+  // be.
+  void Write(ImageView bytes, int32_t start, int32_t length, CardKind kind);
+
+  // Changes the password, writes, and reads back. When the write fails and the card still has its
+  // old header, it gets its old password back.
+  void WriteProtected(ImageView bytes, int32_t start, int32_t length, CardKind kind,
+                      const PasswordChange& change, size_t always_compared = 0);
+
+  // Refuses unless the card holds the bytes. The chip maker's bytes of an SLE4442 can be
+  // write-protected and are passed over, except among the first `always_compared`.
+  void Verify(ImageView bytes, int32_t start, int32_t length, CardKind kind,
+              size_t always_compared = 0);
+
+  TCard& card() const { return card_; }
+
+ private:
+  void RestorePassword(CardKind kind, const PasswordChange& change, CardResult write_result);
+
+  TCard& card_;
+  int32_t port_;
+};
+
+}  // namespace vorn::cardlib

@@ -1,0 +1,162 @@
+#include "cardlib/cards/formats/WaterRecord.h"
+
+#include "cardlib/cards/CardFields.h"
+
+namespace vorn::cardlib {
+namespace {
+
+constexpr int32_t kHundredthsType = 207;
+constexpr int32_t kWholeUnitsType = 208;
+constexpr int32_t kWideType = 209;
+
+// Types 203 to 208 and 211. The sale:
+constexpr Digits kAmount{Hi(0), 7};
+constexpr Digits kAlertLevel1{Lo(3), 2};
+constexpr Digits kAlertLevel2{Lo(4), 2};
+constexpr CheckNibble kSaleCheck{0, 4};
+
+// The opening values, without and with a hoarding limit:
+constexpr Digits kOpeningUsedQty{Hi(6), 7};
+constexpr Nibble kOpeningLastDigit{Hi(9)};
+constexpr Nibble kOpeningMark{Hi(10)};
+constexpr CheckNibble kOpeningCheck{6, 9};
+constexpr Digits kHoardQty{Lo(9), 7};
+constexpr Nibble kHoardMark{Hi(13)};
+constexpr CheckNibble kHoardCheck{6, 12};
+
+// Written back by the meter:
+constexpr DateTriple kReadingDate{6};
+constexpr CheckNibble kDateCheck{6, 9};
+constexpr U8 kStatusBits{11};
+constexpr Digits kTotalDosage{Hi(12), 7};
+constexpr Digits kUsedQty{Lo(15), 7};
+constexpr CheckHighNibble kTotalsCheck{12, 18};
+constexpr size_t kPeriods = 20;
+
+// Type 209 has wider fields, in whole units.
+namespace wide {
+constexpr Digits kAmount{Hi(0), 8};
+constexpr Le16 kAlertLevel1{4};
+constexpr Le16 kAlertLevel2{6};
+constexpr Mark kSaleMark{8, {0xB0}};
+constexpr CheckNibble kSaleCheck{0, 7};
+constexpr Digits kOpeningUsedQty{Hi(9), 8};
+constexpr Mark kOpeningMark{15, {0xB0}};
+constexpr CheckNibble kOpeningCheck{9, 14};
+
+constexpr DateTriple kReadingDate{9};
+constexpr HexDigits kStatusBits{Lo(13), 2};
+constexpr CheckNibble kDateCheck{9, 13};
+constexpr Digits kTotalDosage{Hi(15), 8};
+constexpr Digits kUsedQty{Hi(19), 8};
+constexpr CheckNibble kTotalsCheck{15, 22};
+}  // namespace wide
+
+void PutQuantity(const Digits& field, ByteSpan sale, float quantity, int32_t meter_type) {
+  RequireBelow(quantity, 1e8, VORN_BAD_AMOUNT);
+  int64_t count = RoundTenths(quantity);
+  if (meter_type == kHundredthsType) count = RoundTenths(quantity * 10);
+  if (meter_type == kWholeUnitsType || meter_type == kWideType) count = Round(quantity);
+  PutOrRefuse(field, sale, count, VORN_BAD_AMOUNT);
+}
+
+// Type 207 reports whole units in the first five digits of every field.
+float GetQuantity(const Digits& field, ByteView record, int32_t meter_type) {
+  if (meter_type == kHundredthsType) return InUnits(Digits{field.first, 5}.Get(record));
+  return InUnits(field.Get(record), meter_type == kWholeUnitsType ? 1 : 10);
+}
+
+void EncodeOpening(const TWData& rec, ByteSpan sale) {
+  const int32_t type = rec.MeterType;
+  PutQuantity(kOpeningUsedQty, sale, rec.UsedQty, type);
+  if (type == 205 || type == 206) {
+    PutQuantity(kHoardQty, sale, rec.HoardQty, type);
+    kHoardMark.Put(sale, rec.UsedQty != 0 ? 0xC : 0xD);
+    kHoardCheck.Seal(sale);
+    return;
+  }
+  // Where the last digit is a fraction, the meter does not take it.
+  if (type != kWholeUnitsType) kOpeningLastDigit.Put(sale, 0);
+  kOpeningMark.Put(sale, type == kHundredthsType ? 0x3 : type == kWholeUnitsType ? 0x5 : 0xC);
+  kOpeningCheck.Seal(sale);
+}
+
+void EncodeSale(const TWData& rec, ByteSpan sale) {
+  kAlertLevel1.Put(sale, rec.AlertLevel1);
+  kAlertLevel2.Put(sale, rec.AlertLevel2);
+  kSaleCheck.Seal(sale);
+  if (rec.WriteHeader == VORN_OPENING) EncodeOpening(rec, sale);
+}
+
+void EncodeWideSale(const TWData& rec, ByteSpan sale) {
+  wide::kAlertLevel1.Put(sale, rec.AlertLevel1);
+  wide::kAlertLevel2.Put(sale, rec.AlertLevel2);
+  wide::kSaleMark.Put(sale);
+  wide::kSaleCheck.Seal(sale);
+  if (rec.WriteHeader != VORN_OPENING) return;
+  PutQuantity(wide::kOpeningUsedQty, sale, rec.UsedQty, kWideType);
+  wide::kOpeningMark.Put(sale);
+  wide::kOpeningCheck.Seal(sale);
+}
+
+void DecodeWideRecord(TWData& rec, ByteView record) {
+  Require(wide::kSaleCheck.Holds(record), VORN_RECORD_CHECK_WRONG);
+  Require(wide::kDateCheck.Holds(record), VORN_NO_METER_DATA);
+  Require(wide::kTotalsCheck.Holds(record), VORN_TOTALS_CHECK_WRONG);
+  rec.Amount = InUnits(wide::kAmount.Get(record));
+  rec.AlertLevel1 = wide::kAlertLevel1.Get(record);
+  rec.AlertLevel2 = wide::kAlertLevel2.Get(record);
+  rec.ReadingDate = wide::kReadingDate.Get(record);
+  Require(rec.ReadingDate != 0, VORN_NO_READING_DATE);
+  rec.StatusBits = wide::kStatusBits.Get(record);
+  rec.TotalDosage = InUnits(wide::kTotalDosage.Get(record));
+  rec.UsedQty = InUnits(wide::kUsedQty.Get(record));
+  rec.Surplus = rec.TotalDosage - rec.UsedQty;
+}
+
+}  // namespace
+
+int32_t WaterRecordSize(int32_t meter_type) {
+  return meter_type == 204 || meter_type == 211 ? 40 : 56;
+}
+
+WaterSale EncodeW203(const TWData& rec) {
+  const bool is_wide = rec.MeterType == kWideType;
+  const int32_t max_alert_level = is_wide ? 255 : 99;
+  WaterSale sale{};
+  RequireBelow(rec.Amount, 0x1p24, VORN_BAD_AMOUNT);
+  PutQuantity(is_wide ? wide::kAmount : kAmount, sale, rec.Amount, rec.MeterType);
+  RequireKeysFit(rec, Le32::kMax, Le16::kMax);
+  RequireInRange(rec.AlertLevel1, 1, max_alert_level, VORN_W_BAD_ALERT_LEVEL1);
+  RequireInRange(rec.AlertLevel2, 1, max_alert_level, VORN_W_BAD_ALERT_LEVEL2);
+  (is_wide ? EncodeWideSale : EncodeSale)(rec, sale);
+  return sale;
+}
+
+void DecodeW203(TWData& rec, ByteView record) {
+  const int32_t type = rec.MeterType;
+  if (type == kWideType) return DecodeWideRecord(rec, record);
+
+  Require(kSaleCheck.Holds(record), VORN_RECORD_CHECK_WRONG);
+  Require(kDateCheck.Holds(record), VORN_NO_METER_DATA);
+  Require(kTotalsCheck.Holds(record), VORN_TOTALS_CHECK_WRONG);
+  rec.Amount = GetQuantity(kAmount, record, type);
+  rec.AlertLevel1 = kAlertLevel1.Get(record);
+  rec.AlertLevel2 = kAlertLevel2.Get(record);
+  rec.ReadingDate = kReadingDate.Get(record);
+  Require(rec.ReadingDate != 0, VORN_NO_READING_DATE);
+  rec.StatusBits = kStatusBits.Get(record);
+  rec.TotalDosage = GetQuantity(kTotalDosage, record, type);
+  rec.UsedQty = GetQuantity(kUsedQty, record, type);
+  rec.Surplus = rec.TotalDosage - rec.UsedQty;
+
+  // As many periods as the record has room for.
+  size_t at = kPeriods;
+  for (float& period : rec.PeriodQty) {
+    const bool fits = at + 3 <= static_cast<size_t>(WaterRecordSize(type));
+    period = fits ? GetQuantity(Digits{Hi(at), 6}, record, type) : kNoPeriodQty;
+    at += 3;
+  }
+}
+
+}  // namespace vorn::cardlib

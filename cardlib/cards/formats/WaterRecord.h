@@ -1,0 +1,24 @@
+// One water meter's record, as types 203 to 209 have it on an SLE4442 and type 211 in the infrared
+// exchange. The counter writes its first 33 bytes; the meter then writes over the opening values.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/Bytes.h"
+#include "include/VornMeter.h"
+
+namespace vorn::cardlib {
+
+using WaterSale = std::array<uint8_t, 33>;
+
+// The room that each meter has on the card.
+int32_t WaterRecordSize(int32_t meter_type);
+
+// Refuses a record that does not fit.
+WaterSale EncodeW203(const TWData& rec);
+
+void DecodeW203(TWData& rec, ByteView record);
+
+}  // namespace vorn::cardlib

@@ -1,0 +1,33 @@
+#include "cardlib/reader/Settings.h"
+
+#include "common/Text.h"
+#include "platform/System.h"
+
+namespace vorn::cardlib {
+
+IniFile LoadSettings() { return IniFile::LoadFromHostFolder("VornSystem.ini"); }
+
+ReaderType ReadReaderType() {
+  return ReaderType{LoadSettings().ReadInteger("读卡器设置", "读卡器类型", 0)};
+}
+
+int32_t ReadReaderPort() {
+  const std::string name = LoadSettings().ReadText("读卡器设置", "读卡器端口", "COM1");
+  return ParseInt32(Substring(name, 3)).value_or(1);
+}
+
+int64_t ReadCardNoPrefix() {
+  constexpr size_t kDigits = 16;
+  std::string prefix = LoadSettings().ReadText("航源仪表", "卡号前导码", "0");
+  if (prefix.size() < kDigits) prefix.resize(kDigits, '0');
+  return ParseInt64(prefix).value_or(0);
+}
+
+CardKind KeyPressCardKind() {
+  return ReadReaderType() == ReaderType::kSerialShortInfrared ? CardKind::kInfraredShort
+                                                              : CardKind::kInfraredLong;
+}
+
+bool IsWinMajor4() { return platform::WindowsMajorVersion() == 4; }
+
+}  // namespace vorn::cardlib

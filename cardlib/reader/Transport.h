@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "cardlib/reader/CardTypes.h"
+
+namespace vorn::cardlib {
+
+// One kind of reader. TCard has made sure that a start and a length are not negative, and that the
+// length fits the buffer.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+
+  // Throws when the reader cannot be opened.
+  virtual void Open(int32_t port, int32_t baud) = 0;
+  virtual void Close() noexcept = 0;
+  virtual bool IsOpen() const = 0;
+
+  // Drops whatever still waits on the line when an operation has ended.
+  virtual void Discard() noexcept {}
+
+  virtual CardResult Read(ImageSpan buffer, int32_t start, int32_t length, CardKind kind) = 0;
+  virtual CardResult Write(ImageView buffer, int32_t start, int32_t length, CardKind kind) = 0;
+  virtual CardResult WriteWithPassword(ImageView buffer, int32_t start, int32_t length,
+                                       const Password& password, CardKind kind) = 0;
+  virtual CardResult ChangePassword(const Password& from, const Password& to, CardKind kind) = 0;
+
+  // Nothing when it cannot be read. A reader without S50 commands gives zeros.
+  virtual std::optional<Uid> ReadUid() { return Uid{}; }
+
+  // Whether the reader says so when an SLE4442 refuses the code.
+  virtual bool ReportsRefusedCode() const { return true; }
+};
+
+std::unique_ptr<Transport> MakeMwicTransport();
+
+}  // namespace vorn::cardlib

@@ -1,0 +1,41 @@
+// Meters that take an SLE4442 user card. They know the card with a few lines of their own, and not
+// through the library's codecs, so that they can disagree with it.
+#pragma once
+
+#include <cstdint>
+
+#include "common/Bytes.h"
+
+namespace vorn::sim {
+
+// These cards carry the total ever bought, so taking the same one twice does no harm.
+struct CardMeter {
+  int32_t total_bought = 0;
+  int32_t used = 0;
+  uint8_t status = 0;
+};
+
+// Type 103, in kWh.
+struct ElectricMeter : CardMeter {
+  // Takes the sale and writes the readings back. False when the card is not a valid one.
+  bool TakeCard(ByteSpan card);
+};
+
+// Type 203, in tenths of a cubic metre.
+struct WaterMeter : CardMeter {
+  bool TakeCard(ByteSpan card);
+
+  // The same for its record alone, wherever that lies.
+  bool TakeRecord(ByteSpan record);
+
+  int slot = 1;
+  int year = 2024;
+  int month = 12;
+  int day = 14;
+};
+
+// The check byte and the check nibble that the meters compute. The nibbles are hexadecimal digits.
+uint8_t MeterCheckByte(ByteView bytes, uint8_t seed = 0x5A);
+char MeterCheckDigit(std::string_view digits);
+
+}  // namespace vorn::sim
