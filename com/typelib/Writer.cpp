@@ -93,7 +93,8 @@ class Writer {
     info.flags |= TYPEFLAG_FDISPATCHABLE;
     if (is_dual) info.flags |= TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION;
     const Ptr type = NewType(kind, info);
-    Implement(*type.Get(), 0, StandardType(IID_IDispatch), 0);
+    // Given a base, an event interface would list the functions of IDispatch as events.
+    if (is_dual) Implement(*type.Get(), 0, StandardType(IID_IDispatch), 0);
     UINT index = 0;
     for (const Function& function : functions) AddFunction(*type.Get(), index++, function, is_dual);
     Check(type->LayOut());
