@@ -139,6 +139,13 @@ inline std::string ValueIn(const std::string& answer, const std::string& name) {
   return number == kAbsent ? number : FormatReal(ParseReal(number).value());
 }
 
+// The values of these names in the answer, with blanks between them.
+inline std::string Pick(const std::string& answer, std::initializer_list<const char*> names) {
+  std::string text;
+  for (const char* name : names) text += (text.empty() ? "" : " ") + ValueIn(answer, name);
+  return text;
+}
+
 // 1 for a success, else the code of the failure.
 inline int IdOf(const std::string& answer) {
   return std::stoi(ValueIn(answer, answer.starts_with('{') ? "Result" : "ID"));

@@ -19,13 +19,6 @@ std::string Read(const std::vector<Keys>& meters, const Keys& card = {}) {
   return control::ReadCard(CardRequest(kXml, card, meters));
 }
 
-// The values of these names in the answer, with blanks between them.
-std::string Pick(const std::string& answer, std::initializer_list<const char*> names) {
-  std::string text;
-  for (const char* name : names) text += (text.empty() ? "" : " ") + ValueIn(answer, name);
-  return text;
-}
-
 TEST_F(OwnRead, TheIdentityHasTheWholeUserNumber) {
   InsertCard(65535, 12, 9'912'345'678);
   EXPECT_EQ(Pick(control::ReadCard_ID(CardRequest(kXml, {})), {"SysCode", "CardID"}),

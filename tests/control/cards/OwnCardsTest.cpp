@@ -1,0 +1,96 @@
+// From a host's request to the bytes on a card and back, through the real card library.
+#include "control/Shell.h"
+#include "simulator/cards/MemoryCards.h"
+#include "simulator/readers/MwicReader.h"
+#include "tests/cardlib/Fixture.h"
+#include "tests/control/Requests.h"
+
+namespace vorn::test {
+namespace {
+
+using OwnCards = CardLibrary;
+
+// The user-card mark, area 7, card type 1 and user 12345.
+constexpr char kHeader[] = "0D 0D 07 00 01 39 30 00 00 00";
+
+Bytes& InsertBlankCard() {
+  SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器0端口=1\n");
+  return sim::Slot().Insert<sim::Sle4442>().memory;
+}
+
+int WriteMeter(Notation notation, const Keys& meter, const Keys& card = {}) {
+  return IdOf(control::WriteCard(CardRequest(notation, card, {meter})));
+}
+
+std::string ReadMeter(Notation notation, const Keys& meter) {
+  return control::ReadCard(CardRequest(notation, {}, {meter}));
+}
+
+TEST_F(OwnCards, Electricity) {
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    Bytes& card = InsertBlankCard();
+    ASSERT_EQ(WriteMeter(n, {{"iOpert", "1"}, {"TotalDosage", "100"}}), 1);
+    EXPECT_EQ(Dump(card, 6, 14), kHeader + std::string(" 46 41 CC 00"));
+    EXPECT_EQ(Pick(control::ReadCard_ID(CardRequest(n, {{"VendorID", "0"}, {"CardID", ""}})),
+                   {"VendorID", "SysCode", "CardID"}),
+              "1 7 001-0000012345");
+
+    const Bytes opened = card;
+    EXPECT_EQ(
+        WriteMeter(n, {}, {{"CardID", "001-0000012346"}, {"CardVersion", "1"}, {"NewArea", "9"}}),
+        -12);
+    EXPECT_EQ(card, opened);
+
+    ASSERT_EQ(WriteMeter(n, {}, {{"CardVersion", "1"}, {"NewArea", "9"}}), 1);
+    EXPECT_EQ(Dump(card, 27, 2), "09 00");
+    EXPECT_EQ(Dump(card, 208, 16), "14 00 0A 00 60 22 00 00 00 00 00 00 96 00 00 59");
+    EXPECT_EQ(Pick(ReadMeter(n, {}), {"Runstats", "LastBuyQty"}), "1 150");
+
+    // The meter has taken 150, used 40 and noticed a theft.
+    Poke(card, 19, "5A 04");
+    Poke(card, 224, "96 00 00 28 00 00 00 E4");
+    EXPECT_EQ(
+        Pick(ReadMeter(n, {}), {"Runstats", "TotalDosage", "Surplus", "LastBuyQty", "MetStatus"}),
+        "0 150 110 0  窃电|||0||0||00|IC卡|1899-12-30");
+    EXPECT_EQ(sim::MwicReader().open_handle, 0);
+  }
+}
+
+TEST_F(OwnCards, Water) {
+  const Keys meter{{"HeadID", "203"}, {"MetOrder", "2"}};
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    Bytes& card = InsertBlankCard();
+    ASSERT_EQ(WriteMeter(n, Merged({{"iOpert", "1"}, {"TotalDosage", "100"}}, meter)), 1);
+    ASSERT_EQ(WriteMeter(n, meter), 1);
+    EXPECT_EQ(Dump(card, 6, 10), kHeader);
+    EXPECT_EQ(Dump(card, 88, 6), "00 01 50 02 01 08");
+    EXPECT_EQ(ValueIn(ReadMeter(n, meter), "Runstats"), "1");
+
+    // On 14 December 2024 the meter has taken 150 and used 40, and its battery is low.
+    Poke(card, 94, "18 C1 40 00 05 10 00 01 50 00 00 04 00 50");
+    EXPECT_EQ(Pick(ReadMeter(n, meter), {"Runstats", "TotalDosage", "Surplus", "MetStatus"}),
+              "0 150 110  电压低|||0||0||00|IC卡|2024-12-14");
+  }
+}
+
+TEST_F(OwnCards, ThirdFamily) {
+  const Keys meter{{"HeadID", "312"}, {"MetOrder", "2"}, {"iOpert", "1"}};
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    Bytes& card = InsertBlankCard();
+    ASSERT_EQ(WriteMeter(n, meter), 1);
+    EXPECT_EQ(Dump(card, 6, 10), kHeader);
+    EXPECT_EQ(Dump(card, 64, 8), "00 00 00 00 CC 00 00 5A");
+    EXPECT_EQ(ValueIn(ReadMeter(n, meter), "Runstats"), "1");
+
+    // On 14 December 2024 the meter shows 123.4.
+    Poke(card, 64, "18 C1 40 00 05 00 00 00 00 01 23 41 18 C0 10");
+    EXPECT_EQ(Pick(ReadMeter(n, meter), {"Runstats", "TotalDosage", "MetStatus"}),
+              "0 123.4 正常|||0||0||00|IC卡|2024-12-14");
+  }
+}
+
+}  // namespace
+}  // namespace vorn::test
