@@ -82,7 +82,7 @@ std::u16string HexToText(std::u16string_view hex_form) {
     uint16_t code = 0;
     const auto [stop, error] = std::from_chars(&hex[at], &hex[end], code, 16);
     if (error != std::errc() || stop != &hex[end]) throw InvalidArgument();
-    text += code;
+    text += static_cast<char16_t>(code);
   }
   return text;
 }

@@ -146,7 +146,7 @@ bool TM1961::LoadSecret(std::string_view password) {
 void TM1961::WriteImage(const Image& image, std::string_view password) {
   for (size_t at = 0; at < image.size(); at += kBlockSize) {
     const ByteView block = Slice(image, at, kBlockSize);
-    if (WriteMemoryBlock(LowByte(at), block, password)) CopyBytes(block, kept_, at);
+    if (WriteMemoryBlock(static_cast<uint8_t>(at), block, password)) CopyBytes(block, kept_, at);
   }
 }
 

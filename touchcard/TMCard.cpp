@@ -259,11 +259,14 @@ void TMCard::RequireWritten(const Content& written, const Content& found) const 
   if (written.identifier && !(is_ds1961 && IsBlank(*written.identifier))) {
     Demand(found.identifier == PadTo(kIdentifierSize, *written.identifier), kWriteError);
   }
+  if (!is_ds1961) {
+    // A last blank that was misread must not turn a sale that is on the card into a failure.
+    return Demand(found.record.starts_with(PadTo(kRecordSize - 1, written.record)), kWriteError);
+  }
   // Whatever stayed in the second text would be read in place of the record.
-  Demand(is_ds1961 ? found.record.starts_with(written.record) &&
-                         found.issue_date.starts_with(written.issue_date) &&
-                         found.second_text.starts_with(kNoSecondText)
-                   : found.record == PadTo(kRecordSize, written.record),
+  Demand(found.record.starts_with(written.record) &&
+             found.issue_date.starts_with(written.issue_date) &&
+             found.second_text.starts_with(kNoSecondText),
          kWriteError);
 }
 

@@ -132,7 +132,7 @@ void DS1991::HearSubKeyCommand(uint8_t code, SubKey& subkey, size_t offset, Byte
     if (proven && KeepsWrites() && payload.size() <= data.size()) CopyBytes(payload, data);
   } else if (payload.empty()) {
     Bytes noise(data.size());
-    for (size_t i = 0; i < noise.size(); ++i) noise[i] = LowByte(0xE7 + 89 * i * i);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(0xE7 + 89 * i * i);
     Say(proven ? ByteView(data) : noise);
   }
 }
