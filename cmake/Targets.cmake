@@ -3,6 +3,9 @@
 set(VORN_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
 set(VORN_STAND_IN_DIR ${PROJECT_BINARY_DIR}/stand-ins)
 
+# The shipped binaries and the stand-ins, without the tests.
+add_custom_target(dlls)
+
 # vorn_sources(<variable> <folder>...): the C and C++ files that lie directly in the folders.
 function(vorn_sources variable)
   set(found)
@@ -30,6 +33,7 @@ endfunction()
 # vorn_dll(<target> <file name> <definition file> <source>...): a DLL with undecorated exports.
 function(vorn_dll target file_name definition)
   add_library(${target} MODULE ${definition} ${ARGN})
+  add_dependencies(dlls ${target})
   cmake_path(GET file_name STEM stem)
   cmake_path(GET file_name EXTENSION extension)
   set_target_properties(${target} PROPERTIES

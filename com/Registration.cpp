@@ -22,13 +22,13 @@ std::wstring KeyOf(const ServedClass& served) { return L"CLSID\\" + Braced(serve
 
 void Set(const std::wstring& key, const std::wstring& text = L"", const wchar_t* name = nullptr) {
   const DWORD size = (text.size() + 1) * sizeof(wchar_t);
-  const LSTATUS status =
+  const DWORD status =
       SHSetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, text.c_str(), size);
   Check(HRESULT_FROM_WIN32(status));
 }
 
 void Remove(const std::wstring& key) {
-  const LSTATUS status = SHDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
+  const DWORD status = SHDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
   if (status != ERROR_FILE_NOT_FOUND) Check(HRESULT_FROM_WIN32(status));
 }
 

@@ -1,0 +1,202 @@
+#include <map>
+
+#include "com/Guard.h"
+#include "com/Object.h"
+#include "simulator/Scripted.h"
+#include "simulator/readers/MwicReader.h"
+#include "tests/control/wine/Host.h"
+
+namespace vorn::test {
+namespace {
+
+using com::Ptr;
+using com::Query;
+using com::Variant;
+using Vtable = Host;
+
+// The type and the text of a method's answer, as in "8 ok".
+template <class... Slots>
+std::string Answer(HRESULT (__stdcall IVornMeterX::*method)(Slots...), const auto&... arguments) {
+  // An out parameter may hold anything at all.
+  Variant answer;
+  answer.vt = VT_BSTR;
+  answer.lVal = 1;
+  com::Check((NewControl().Get()->*method)(Variant(arguments)..., &answer));
+  return std::to_string(answer.vt) + " " + com::TextOf(answer);
+}
+
+TEST_F(Vtable, EachSlotReachesItsMethod) {
+  using X = IVornMeterX;
+  const char* unlisted = R"({"VendorID":99,"MeterCount":0,"SysCode":"","CardID":"","ICMeter":[]})";
+  EXPECT_EQ(Answer(&X::ReadCard, unlisted), R"(8 {"Result" : -17,"Message" : "FacID Error"})");
+  EXPECT_EQ(Answer(&X::ReadCard_ID, unlisted), R"(8 {"Result" : -17,"Message" : "facID Error"})");
+  EXPECT_EQ(Answer(&X::WriteCard, "<CardInfo"),
+            "8 <Result ID=\"-1000\" Message=\"Data Error\"> \n\r </Result> ");
+  EXPECT_EQ(Answer(&X::WriteFunctionCard, "<CardFunction"),
+            "8 <Result ID=\"-1000\" Message=\"Data Error\"> \n\r </Result> ");
+  EXPECT_EQ(Answer(&X::TestInOut, "ignored"), "0 ");
+
+  CopyBytes(AsBytes(" Counter 7 "), sim::MwicReader().eeprom);
+  EXPECT_EQ(Answer(&X::GetMacInfo), "8 Counter 7");
+
+  sim::MwicReader().port = 0;
+  EXPECT_EQ(Answer(&X::CheckReader), "8 000");
+  EXPECT_TRUE(Answer(&X::BindUser, int64_t{5000000000}).starts_with("3 -"));
+  EXPECT_TRUE(Answer(&X::GetBindUser).starts_with("20 -"));
+  EXPECT_TRUE(Answer(&X::WriteCardNewArea, "103", 7).ends_with("Card Error\">\n\r</Result> "));
+
+  sim::Outside().Script("ICcard_dll.Init_com", 5);
+  EXPECT_EQ(Answer(&X::Mag_ReadCardID), "3 -5");
+  sim::Outside().Script("ICcard_dll.Init_com", 1);
+  sim::Outside().Script("ICcard_dll.Wcard", 1);
+  EXPECT_EQ(Answer(&X::Mag_WriteCardID, "水42"), "3 1");
+  EXPECT_TRUE(AsText(sim::Outside().Last("ICcard_dll.Wcard").arguments[0].bytes)
+                  .starts_with("\xCB\xAE"
+                               "42"));
+  sim::Outside().Script("ICcard_dll.Rcard", [](const auto& arguments) {
+    CopyBytes(AsBytes("\xCB\xAE"
+                      "43"),
+              arguments[0].memory);
+    return 1;
+  });
+  EXPECT_EQ(Answer(&X::Mag_ReadCardID), "8 水43");
+}
+
+TEST_F(Vtable, BadArgumentsAreAnsweredOrFailWithErrorInformation) {
+  const Ptr control = NewControl();
+  Variant null;
+  null.vt = VT_NULL;
+  Variant answer;
+  EXPECT_EQ(control->ReadCard(null, &answer), S_OK);
+  EXPECT_EQ(com::TextOf(answer), R"({"Result" : -1000,"Message" : "Data Error"})");
+  EXPECT_EQ(control->CheckReader(nullptr), E_POINTER);
+  EXPECT_EQ(control->putref_Font(nullptr), E_INVALIDARG);
+
+  answer = {};
+  EXPECT_EQ(control->BindUser(Variant("twelve"), &answer), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(answer.vt, VT_EMPTY);
+  Ptr<IErrorInfo> error;
+  ASSERT_EQ(GetErrorInfo(0, error.Receive()), S_OK);
+  com::Bstr text;
+  error->GetSource(text.Receive());
+  EXPECT_STREQ(text.Get(), L"VornMeter.VornMeterX");
+  error->GetDescription(text.Receive());
+  EXPECT_FALSE(com::View(text.Get()).empty());
+  EXPECT_EQ(Query<ISupportErrorInfo>(control.Get())->InterfaceSupportsErrorInfo(kControlId), S_OK);
+}
+
+Ptr<IFont> FontOf(const Ptr<IVornMeterX>& control) {
+  Ptr<IFontDisp> font;
+  control->get_Font(font.Receive());
+  return Query<IFont>(font.Get());
+}
+
+TEST_F(Vtable, AFontIsCopiedOrShared) {
+  const Ptr source = NewControl();
+  const Ptr copier = NewControl();
+  const Ptr sharer = NewControl();
+  const Ptr font = Query<IFontDisp>(FontOf(source).Get());
+  FontOf(source)->put_Italic(TRUE);
+  EXPECT_EQ(copier->put_Font(font.Get()), S_OK);
+  EXPECT_EQ(sharer->putref_Font(font.Get()), S_OK);
+  EXPECT_EQ(FontOf(copier)->IsEqual(FontOf(source).Get()), S_OK);
+  EXPECT_NE(FontOf(copier).Get(), FontOf(source).Get());
+  EXPECT_EQ(FontOf(sharer).Get(), FontOf(source).Get());
+}
+
+// One property of each type, and the size.
+std::string Summary(const Ptr<IVornMeterX>& control) {
+  com::Bstr caption;
+  CY font_size{};
+  OLE_COLOR color = 0;
+  VARIANT_BOOL enabled = 0;
+  LONG border = 0;
+  SIZEL extent{};
+  control->get_Caption(caption.Receive());
+  FontOf(control)->get_Size(&font_size);
+  control->get_Color(&color);
+  control->get_Enabled(&enabled);
+  control->get_AxBorderStyle(&border);
+  Query<IOleObject>(control.Get())->GetExtent(DVASPECT_CONTENT, &extent);
+  return (testing::Message() << caption.Get() << "," << font_size.int64 / 10000 << "," << enabled
+                             << "," << border << "," << extent.cx << "x" << extent.cy << ","
+                             << std::hex << color)
+      .GetString();
+}
+
+constexpr char kDefaults[] = "VornMeterX,8,-1,1,25903x14896,8000000f";
+constexpr char kChanged[] = "售水,12,0,2,1000x500,80000005";
+
+Ptr<IVornMeterX> ChangedControl() {
+  Ptr control = NewControl();
+  SIZEL extent{1000, 500};
+  control->put_Caption(com::Bstr(L"售水").Get());
+  FontOf(control)->put_Size({.int64 = 120000});
+  control->put_Color(0x80000005);
+  control->put_Enabled(VARIANT_FALSE);
+  control->put_AxBorderStyle(2);
+  Query<IOleObject>(control.Get())->SetExtent(DVASPECT_CONTENT, &extent);
+  return control;
+}
+
+TEST_F(Vtable, PropertiesSurviveAStreamAndADamagedOneChangesNothing) {
+  Ptr<IStream> stream;
+  CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive());
+  ASSERT_EQ(Query<IPersistStreamInit>(ChangedControl().Get())->Save(stream.Get(), TRUE), S_OK);
+
+  const Ptr control = NewControl();
+  const Ptr stored = Query<IPersistStreamInit>(control.Get());
+  stream->Seek({}, STREAM_SEEK_SET, nullptr);
+  EXPECT_EQ(stored->Load(stream.Get()), S_OK);
+  EXPECT_EQ(stored->IsDirty(), S_FALSE);
+  EXPECT_EQ(Summary(control), kChanged);
+  FontOf(control)->put_Bold(TRUE);
+  EXPECT_EQ(stored->IsDirty(), S_OK);
+
+  ULARGE_INTEGER size{};
+  stored->GetSizeMax(&size);
+  for (; size.QuadPart-- > 0;) {
+    const Ptr fresh = NewControl();
+    stream->SetSize(size);
+    stream->Seek({}, STREAM_SEEK_SET, nullptr);
+    EXPECT_TRUE(FAILED(Query<IPersistStreamInit>(fresh.Get())->Load(stream.Get()))) << size.LowPart;
+    ASSERT_EQ(Summary(fresh), kDefaults);
+  }
+}
+
+// Like the bag of a form file or a web page, it keeps all but objects as text.
+struct TextBag : com::Implements<com::Object, IPropertyBag> {
+  STDMETHODIMP Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
+    return values.contains(name) ? VariantCopy(value, &values[name]) : E_INVALIDARG;
+  }
+  STDMETHODIMP Write(LPCOLESTR name, VARIANT* value) override {
+    values[name] = com::Convert(*value, value->vt == VT_DISPATCH ? VT_DISPATCH : VT_BSTR);
+    return S_OK;
+  }
+
+  std::map<std::wstring, Variant> values;
+};
+
+TEST_F(Vtable, PropertiesSurviveAStorageAndABag) {
+  Ptr<IStorage> storage;
+  ASSERT_EQ(StgCreateDocfile(nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE,
+                             0, storage.Receive()),
+            S_OK);
+  EXPECT_EQ(OleSave(Query<IPersistStorage>(ChangedControl().Get()).Get(), storage.Get(), TRUE),
+            S_OK);
+  Ptr<IVornMeterX> control;
+  ASSERT_EQ(OleLoad(storage.Get(), kControlId, nullptr, control.ReceiveVoid()), S_OK);
+  EXPECT_EQ(Summary(control), kChanged);
+
+  const Ptr bag(new TextBag);
+  const Ptr stored = Query<IPersistPropertyBag>(control.Get());
+  EXPECT_EQ(stored->Load(bag.Get(), nullptr), S_OK);
+  EXPECT_EQ(Summary(control), kDefaults);
+  EXPECT_EQ(Query<IPersistPropertyBag>(ChangedControl().Get())->Save(bag.Get(), TRUE, TRUE), S_OK);
+  bag->values[L"Enabled"] = Variant("False");
+  EXPECT_EQ(stored->Load(bag.Get(), nullptr), S_OK);
+  EXPECT_EQ(Summary(control), kChanged);
+}
+
+}  // namespace
+}  // namespace vorn::test
