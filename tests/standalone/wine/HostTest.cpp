@@ -1,0 +1,48 @@
+#include <windows.h>
+
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "simulator/cards/T5557.h"
+#include "tests/standalone/wine/Host.h"
+#include "tests/support/Support.h"
+
+namespace vorn::test {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(CHost, UsesKestcard) {
+  const auto insert = [](char letter) {
+    auto& card = sim::Slot().Insert<sim::T5557>();
+    card.Protect(Hex("31 47 15 93"));
+    card.Data()[0] = letter;
+  };
+  EXPECT_STREQ(UseKestcard(insert),
+               "8 QMRT1.0\n"
+               "too wide 5, sell 1, read 2: 1 '000042' 7 1500 0 0 ''\n"
+               "clear 1, read 5: 1 '' 0 0 0 0 ''\n"
+               "check 1, read 1: 3 '000000' 0 0 0 0 '11111111'\n"
+               "set 1, read 1: 4 '' 0 0 900 30 ''\n");
+}
+
+TEST(CHost, UsesKeldll) {
+  // The settings are those of the current directory, not of the host's folder.
+  CreateDirectoryW(L"counter", nullptr);
+  ASSERT_TRUE(SetCurrentDirectoryW(L"counter"));
+  platform::SaveFile("config.ini", "[dkq]\r\ntype=1\r\npara2=1\r\n");
+  auto& tag = sim::Slot().Insert<sim::T5557>();
+
+  EXPECT_EQ(UseKeldll(),
+            platform::ToGbk("参数不完整\n"
+                            "无卡或读写卡错\n"
+                            "KX#03|DWBM#0001|KGNBZ#00|KM#换表卡|\n"
+                            "PYL1#128|CD1#16|XKSJ1#00010D0B140300000000000000000062|\n"));
+  EXPECT_EQ(Dump(tag.Data(), 0, 8), "00 01 0D 0B 14 03 00 00");
+  EXPECT_EQ(platform::LoadFile("c:\\jvdlllog.txt"),
+            platform::ToGbk("调用参数CZFX#0|KX#3|COM#1|YEAR#13|MONTH#11|DAY#20|\0"
+                            "写卡打开串口成功\0写卡成功\0写卡打开串口成功\0写卡成功\0"s));
+  EXPECT_EQ(GetModuleHandleW(L"HG_RF_READER.dll"), nullptr);
+}
+
+}  // namespace
+}  // namespace vorn::test
