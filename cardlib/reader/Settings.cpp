@@ -1,9 +1,18 @@
 #include "cardlib/reader/Settings.h"
 
 #include "common/Text.h"
+#include "outside/HY_InterFace.h"
 #include "platform/System.h"
 
 namespace vorn::cardlib {
+namespace {
+
+int32_t ReadPort(std::string_view key) {
+  const std::string name = LoadSettings().ReadText("读卡器设置", key, "COM1");
+  return ParseInt32(Substring(name, 3)).value_or(1);
+}
+
+}  // namespace
 
 IniFile LoadSettings() { return IniFile::LoadFromHostFolder("VornSystem.ini"); }
 
@@ -11,9 +20,11 @@ ReaderType ReadReaderType() {
   return ReaderType{LoadSettings().ReadInteger("读卡器设置", "读卡器类型", 0)};
 }
 
-int32_t ReadReaderPort() {
-  const std::string name = LoadSettings().ReadText("读卡器设置", "读卡器端口", "COM1");
-  return ParseInt32(Substring(name, 3)).value_or(1);
+int32_t ReadReaderPort() { return ReadPort("读卡器端口"); }
+int32_t ReadJdPort() { return ReadPort("竟达读卡器端口"); }
+
+int32_t HyReaderCode() {
+  return ReadReaderType() == ReaderType::kMwic ? kHyMwicReader : kHyOtherReader;
 }
 
 int64_t ReadCardNoPrefix() {

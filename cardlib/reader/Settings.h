@@ -15,6 +15,12 @@ ReaderType ReadReaderType();
 // The COM port of the MWIC_32 reader and of other makers' readers.
 int32_t ReadReaderPort();
 
+// The COM port of JD4442_InterFace's reader, for user cards and setting cards alike.
+int32_t ReadJdPort();
+
+// The configured reader, as HY_InterFace numbers it.
+int32_t HyReaderCode();
+
 // What HY_InterFace's card numbers begin with, as a 16-digit number.
 int64_t ReadCardNoPrefix();
 
