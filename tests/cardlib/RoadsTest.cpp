@@ -1,0 +1,241 @@
+// What every user card goes through: port modes, detection, the security code and the read-back.
+#include "simulator/Machine.h"
+#include "simulator/readers/MwicReader.h"
+#include "tests/cardlib/Fixture.h"
+
+namespace vorn::test {
+namespace {
+
+using cardlib::CardImage;
+using sim::Fault;
+using sim::Faults;
+using Roads = CardLibrary;
+
+// Derived from the header of the fixture's user.
+constexpr std::string_view kUsersCode = "03 04 25";
+
+sim::Sle4442& NewCard() { return sim::Slot().Insert<sim::Sle4442>(); }
+
+TPubData AnyCard() {
+  return {.MeterType = 0, .AreaCode = 1, .CardType = 0, .Reserved12 = {}, .UserNo = 0};
+}
+
+TEST_F(Roads, TheSecurityCodeFollowsTheHeader) {
+  auto& card = NewCard();
+  card.maker_bytes_protected = true;
+  ASSERT_EQ(Write(Electric(103)), 0);
+  EXPECT_EQ(Dump(card.code), kUsersCode);
+
+  Faults().steps.clear();
+  ASSERT_EQ(Write(With(Electric(103), &TEData::OperMode, VORN_SALE)), 0);
+  EXPECT_EQ(Faults().steps,
+            (std::vector<std::string>{"srd_4442", "csc_4442", "swr_4442", "srd_4442"}));
+  EXPECT_EQ(card.wrong_codes, 0);
+  EXPECT_EQ(sim::MwicReader().open_handle, 0);
+  EXPECT_EQ(sim::Machine().com_scopes, 0);
+}
+
+TEST_F(Roads, KeysComeFromTheFileAndABadOneTouchesNothing) {
+  auto& card = NewCard();
+  SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=1");
+  EXPECT_EQ(Write(Electric(103)), -7);
+  EXPECT_TRUE(Faults().steps.empty());
+
+  SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
+  ASSERT_EQ(Write(Electric(103)), 0);
+  EXPECT_EQ(Dump(card.code), "89 12 1B");
+
+  sim::Machine().locked_files = {"C:\\Host\\CardKeys.ini"};
+  EXPECT_EQ(Write_Old_Card(kPort, 5, 1, 0x1234, 0x12, 0), -31);
+  EXPECT_EQ(card.wrong_codes, 0);
+}
+
+TEST_F(Roads, ASaleThatDidNotReachTheCardIsNoSuccess) {
+  NewCard();
+  ASSERT_EQ(Write(Water(203)), 0);
+  Faults().Inject(Fault::kWriteIgnored, 0, "swr_4442");
+  EXPECT_EQ(Write(With(Water(203), &TWData::Amount, 200)), -22);
+
+  sim::Slot().Insert<sim::At24c02>();
+  Faults().Inject(Fault::kWriteIgnored, 0, "swr_24c02");
+  EXPECT_EQ(Write(Electric(101)), -22);
+}
+
+TEST_F(Roads, AFailedOpeningLeavesACodeThatMatchesTheHeader) {
+  const struct {
+    Fault fault;
+    const char* step;
+    int32_t result;
+    std::string_view code;
+    int wrong_codes;
+  } cases[] = {
+      {Fault::kWriteIgnored, "swr_4442", -22, "FF FF FF", 0},  // Changed back.
+      {Fault::kReplyLost, "swr_4442", -1, kUsersCode, 0},      // The new header did arrive.
+      {Fault::kWriteIgnored, "wsc_4442", -1, "FF FF FF", 1},   // The new code is not tried again.
+      {Fault::kReplyLost, "csc_4442", -4, "FF FF FF", 0},
+  };
+  for (const auto& [fault, step, result, code, wrong_codes] : cases) {
+    SCOPED_TRACE(step);
+    const auto& card = NewCard();
+    Faults().Inject(fault, 0, step);
+    EXPECT_EQ(Write(Electric(103)), result);
+    EXPECT_EQ(Dump(card.code), code);
+    EXPECT_EQ(card.wrong_codes, wrong_codes);
+  }
+}
+
+TEST_F(Roads, MetersShareACardUnlessOneWouldUndoAnother) {
+  const auto& card = NewCard();
+  const TEData electric = Electric(103);
+  const TWData first = Water(203, 1);
+  const TWData other_users = With(Water(203, 3), &TWData::UserNo, 7);
+  ASSERT_EQ(Write({&electric, {&first, nullptr, nullptr, &other_users}}), 0);
+  EXPECT_EQ(Dump(card.memory, 11, 2), "34 12");  // The first record brings the header.
+  EXPECT_EQ(Dump(card.memory, 220, 2) + Dump(card.memory, 32, 3) + Dump(card.memory, 144, 3),
+            "F4 0100 01 2300 01 23");
+
+  const Bytes before = card.memory;
+  const TWData over_the_electricity = Water(203, 4);
+  const TWData on_another_medium = Water(213);
+  EXPECT_EQ(Write({&electric, {&over_the_electricity}}), -63);
+  EXPECT_EQ(Write({nullptr, {&first, &first}}), -63);
+  EXPECT_EQ(Write({&electric, {&on_another_medium}}), -61);
+  EXPECT_EQ(card.memory, before);
+}
+
+TEST_F(Roads, RecordsWithoutAFormatAreRefused) {
+  sim::Slot().Insert<sim::At24c02>();
+  EXPECT_EQ(Write(cardlib::RecordList{}), -121);
+  EXPECT_EQ(Write(Electric(126)), -28);
+  EXPECT_EQ(Write(With(Electric(126), &TEData::OperMode, VORN_SALE)), -32);
+  EXPECT_EQ(Write(With(Water(201), &TWData::WriteHeader, 0)), -60);
+  EXPECT_EQ(Write(With(Water(299), &TWData::WriteHeader, 0)), -61);
+  EXPECT_EQ(Write(Third(310)), -60);
+
+  Faults().steps.clear();
+  const auto read = [](auto rec) { return Read(rec); };
+  EXPECT_EQ(read(Electric(0)), -8);
+  EXPECT_EQ(read(With(Electric(103), &TEData::UserNo, 0)), -9);
+  EXPECT_EQ(read(With(Electric(102), &TEData::TradeTimes, 0)), -10);
+  EXPECT_EQ(read(With(Electric(104), &TEData::Multiply, 0)), -43);
+  EXPECT_EQ(read(Electric(203)), -11);
+  EXPECT_EQ(read(Water(202)), -60);
+  EXPECT_EQ(read(Water(103)), -61);
+  EXPECT_EQ(read(With(Water(203), &TWData::CardType, 0)), -62);
+  EXPECT_EQ(read(Third(301, 7)), -63);
+  EXPECT_EQ(read(With(Third(301), &TOData::AreaCode, 0)), -25);
+  EXPECT_TRUE(Faults().steps.empty());
+}
+
+TEST_F(Roads, TheMediumIsDetectedByItsMarks) {
+  const std::pair<size_t, const char*> marks[] = {
+      {6, "0D 0D"}, {4, "46 5A"}, {16, "46 42"}, {29, "FA 85"}, {29, "F5 85"}};
+  for (const auto& [address, mark] : marks) {
+    Bytes& card = NewCard().memory;
+    Poke(card, 8, "01 02 03 04 05 06 07 08");
+    TPubData pub = AnyCard();
+    EXPECT_EQ(ReadPubData(kPort, &pub, 0), -1);
+    Poke(card, address, mark);
+    ASSERT_EQ(ReadPubData(kPort, &pub, 0), 0) << mark;
+    EXPECT_EQ(std::tuple(pub.AreaCode, pub.CardType, pub.UserNo),
+              std::tuple(0x201, 3, 0x807060504));
+  }
+
+  Bytes& card = sim::Slot().Insert<sim::At24c02>().memory;
+  TPubData pub = AnyCard();
+  EXPECT_EQ(ReadPubData(kPort, &pub, 0), -5);
+  ASSERT_EQ(Write(Third(301)), 0);
+  card[7] = 0x77;
+  ASSERT_EQ(ReadPubData(kPort, &pub, 0), 0);
+  EXPECT_EQ(std::tuple(pub.AreaCode, pub.CardType, pub.UserNo), std::tuple(0x77, 1, 0x1234));
+  pub.MeterType = 301;
+  ASSERT_EQ(ReadPubData(kPort, &pub, 0), 0);
+  EXPECT_EQ(pub.AreaCode, 0x12);
+  pub.MeterType = 170;
+  EXPECT_EQ(ReadPubData(kPort, &pub, 0), -6);
+  pub.AreaCode = 0;
+  EXPECT_EQ(ReadPubData(kPort, &pub, 0), -25);
+}
+
+TEST_F(Roads, AnOperatorCardIsNoUserCard) {
+  auto& card = NewCard();
+  Poke(card.memory, 6, "0E 0E");
+  const Bytes before = card.memory;
+  TPubData pub = With(AnyCard(), &TPubData::MeterType, 103);
+  EXPECT_EQ(ReadPubData(kPort, &pub, 0), -95);
+  EXPECT_EQ(Write(Electric(103)), -95);
+  EXPECT_EQ(WriteNewAreaCode(kPort, 103, 5), -95);
+  EXPECT_EQ(card.memory, before);
+}
+
+TEST_F(Roads, APendingAreaCodeWaitsOnTheCard) {
+  for (const auto& [type, address, limit] : {std::tuple{101, 45, 1 << 24}, {103, 27, 1 << 16}}) {
+    SCOPED_TRACE(type);
+    const Bytes& card = type == 101 ? sim::Slot().Insert<sim::At24c02>().memory : NewCard().memory;
+    ASSERT_EQ(Write(Electric(type)), 0);
+    ASSERT_EQ(WriteNewAreaCode(kPort, type, 0x0201), 0);
+    EXPECT_EQ(Dump(card, address, 2), "01 02");
+    EXPECT_EQ(Write_Old_Card(kPort, 7, 2, 0x1234, 0x13, 0), -44);
+    EXPECT_EQ(Write_Old_Card(kPort, 7, 2, 0x1234, 0x12, 0), -12);
+    ASSERT_EQ(Write_Old_Card(kPort, limit - 2, 1, 0x1234, 0x12, 0), 0);
+
+    for (const int32_t no_room : {limit, -1}) {
+      EXPECT_EQ(WriteNewAreaCode(kPort, type, no_room), -25);
+      EXPECT_EQ(Write_Old_Card(kPort, no_room, 1, 0x1234, 0x12, 0), -25);
+    }
+    Faults().Inject(Fault::kWriteIgnored, 0, type == 101 ? "swr_24c02" : "swr_4442");
+    EXPECT_EQ(WriteNewAreaCode(kPort, type, 9), -22);
+
+    int32_t pending = 0;
+    int32_t card_type = 0;
+    int64_t user_no = 0;
+    int32_t area_code = 0;
+    ASSERT_EQ(Read_Old_Card(kPort, &pending, &card_type, &user_no, &area_code, 0), 0);
+    EXPECT_EQ(std::tuple(pending, card_type, user_no, area_code),
+              std::tuple(limit - 2, 1, 0x1234, 0x12));
+  }
+}
+
+TEST_F(Roads, RawBytesGoToAndFromTheCard) {
+  auto& card = NewCard();
+  const CardImage factory_code{0xFF, 0xFF, 0xFF};
+  const CardImage code{1, 2, 3};
+  CardImage bytes{9, 8, 7};
+  ASSERT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), 0);
+  EXPECT_EQ(WriteCard(kPort, VORN_SLE4442, 40, 3, bytes.data(), factory_code.data()), -3);
+  ASSERT_EQ(WriteCard(kPort, VORN_SLE4442, 40, 3, bytes.data(), code.data()), 0);
+  EXPECT_EQ(Dump(card.memory, 39, 5), "FF 09 08 07 FF");
+  ASSERT_EQ(ReadCard(kPort, VORN_SLE4442, 1, 3, bytes.data()), 0);
+  EXPECT_EQ(Dump(bytes, 0, 4), "13 10 91 91");
+
+  Faults().steps.clear();
+  for (const auto& [start, length] :
+       {std::pair{-1, 1}, {0, -1}, {0, 2049}, {1, 2048}, {65536, 1}}) {
+    EXPECT_EQ(ReadCard(kPort, VORN_SLE4442, start, length, bytes.data()), -1) << start;
+  }
+  EXPECT_TRUE(Faults().steps.empty());
+}
+
+TEST_F(Roads, BadArgumentsAndReaderTypesFail) {
+  NewCard();
+  const TEData rec = Electric(103);
+  CardImage bytes{};
+  int32_t number = 0;
+  EXPECT_EQ(ReadPubData(kPort, nullptr, 0), -7);
+  EXPECT_EQ(ReadWData(kPort, nullptr), -7);
+  EXPECT_EQ(GetCardData(nullptr), -7);
+  EXPECT_EQ(ReadCard(kPort, 0, 0, 1, nullptr), -7);
+  EXPECT_EQ(WriteCard(kPort, VORN_SLE4442, 0, 1, bytes.data(), nullptr), -7);
+  EXPECT_EQ(Read_Old_Card(kPort, &number, &number, nullptr, &number, 0), -7);
+  EXPECT_EQ(Write(rec, -2), -7);
+  EXPECT_EQ(ReadCard(-2, 0, 0, 1, bytes.data()), -7);
+
+  UseReader(7);
+  EXPECT_EQ(OpenComm(kPort), -7);
+  EXPECT_EQ(Write(rec, VORN_PORT_MEMORY), -7);
+  EXPECT_EQ(ChangePsw(kPort, bytes.data(), bytes.data()), -7);
+  EXPECT_TRUE(Faults().steps.empty());
+}
+
+}  // namespace
+}  // namespace vorn::test
