@@ -86,17 +86,23 @@ function(vorn_native_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# vorn_wine_test(<name> SOURCES <file>... LINKS <target>...): a Windows host program. Each has a
-# folder of its own, because the libraries read their settings from the host's folder.
+# vorn_wine_test(<name> SOURCES <file>... LINKS <target>... [NULL_MODEM]): a Windows host program.
+# Each has a folder of its own, because the libraries read their settings from the host's folder.
+# With NULL_MODEM it can put a simulated device on a serial port.
 function(vorn_wine_test name)
   if(NOT WIN32)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NULL_MODEM" "" "SOURCES;LINKS")
   set(folder ${PROJECT_BINARY_DIR}/hosts/${name})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+  if(arg_NULL_MODEM)
+    target_link_libraries(${name} PRIVATE null_modem)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/null-modem)
+  endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${folder})
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 ENVIRONMENT GTEST_BRIEF=1)
 endfunction()

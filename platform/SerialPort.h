@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "common/Bytes.h"
+#include "platform/Clock.h"
+
+namespace vorn::platform {
+
+// An open serial port: eight data bits, no parity, one stop bit, no XON/XOFF. Whatever fails
+// throws std::runtime_error.
+class SerialPort {
+ public:
+  enum class Signals {
+    kAsFound,
+    kDtrOnly,  // DTR is on, RTS is off, and neither side holds the other up.
+  };
+
+  // COM1 has the number 1. Both queues start empty.
+  SerialPort(int32_t number, int32_t baud, Signals signals);
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  void SetBaud(int32_t baud);
+
+  void Write(ByteView bytes);
+
+  // Waits, for a short time at most, until what was written has left the transmit queue.
+  void AwaitSent() noexcept;
+
+  // Up to `most` of the bytes that have arrived, as soon as there is one. Empty after the time-out.
+  Bytes Read(size_t most, Duration timeout);
+
+  // Empties both queues.
+  void Purge() noexcept;
+
+ private:
+  struct Native;
+  std::unique_ptr<Native> native_;
+};
+
+}  // namespace vorn::platform

@@ -1,0 +1,63 @@
+#include "platform/SerialPort.h"
+
+#include <stdexcept>
+
+#include "simulator/SerialLine.h"
+
+namespace vorn::platform {
+
+struct SerialPort::Native {
+  // Null once a test has taken the port away.
+  sim::SerialLine* Find() const {
+    const auto found = sim::SerialLines().find(number);
+    return found == sim::SerialLines().end() ? nullptr : &found->second;
+  }
+
+  sim::SerialLine& Line() const {
+    if (sim::SerialLine* line = Find()) return *line;
+    throw std::runtime_error("The port is gone");
+  }
+
+  int32_t number;
+};
+
+SerialPort::SerialPort(int32_t number, int32_t baud, Signals /*signals*/)
+    : native_(std::make_unique<Native>(number)) {
+  sim::SerialLine* line = native_->Find();
+  if (line == nullptr || line->open) throw std::runtime_error("The port is missing or in use");
+  line->open = true;
+  line->baud = baud;
+  line->replies = {};
+}
+
+SerialPort::~SerialPort() {
+  sim::SerialLine* line = native_->Find();
+  if (line == nullptr) return;
+  line->open = false;
+  if (line->device != nullptr) line->device->HangUp();
+}
+
+void SerialPort::SetBaud(int32_t baud) { native_->Line().baud = baud; }
+
+void SerialPort::Write(ByteView bytes) {
+  sim::SerialLine& line = native_->Line();
+  if (line.writes_fail) throw std::runtime_error("Cannot write to the port");
+  for (const uint8_t byte : bytes) {
+    line.sent.push_back(byte);
+    if (line.device != nullptr) line.replies.Send(line.device->Receive(byte, line.baud));
+  }
+}
+
+void SerialPort::AwaitSent() noexcept {}
+
+Bytes SerialPort::Read(size_t most, Duration timeout) {
+  sim::SerialLine& line = native_->Line();
+  if (line.reads_fail) throw std::runtime_error("Cannot read from the port");
+  return line.replies.Take(most, timeout);
+}
+
+void SerialPort::Purge() noexcept {
+  if (sim::SerialLine* line = native_->Find()) line->replies.DropArrived();
+}
+
+}  // namespace vorn::platform

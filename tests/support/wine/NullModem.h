@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <thread>
+
+#include "simulator/SerialLine.h"
+
+namespace vorn::test {
+
+// Puts a simulated device on COM11 for as long as it lives, in a program that tools/null-modem has
+// started. The device runs on a thread of its own: look at it only between calls.
+class NullModem {
+ public:
+  static constexpr int32_t kPort = 11;
+
+  explicit NullModem(sim::SerialDevice& device);
+
+ private:
+  std::jthread far_end_;
+};
+
+}  // namespace vorn::test
