@@ -2,13 +2,12 @@
 
 #include <windows.h>
 
-#include <optional>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "common/Refusal.h"
 #include "platform/win32/Handle.h"
-#include "platform/win32/Overlapped.h"
+#include "platform/win32/Timeout.h"
 
 namespace vorn::platform {
 namespace {
@@ -17,9 +16,6 @@ using namespace std::chrono_literals;
 
 constexpr DWORD kQueueSize = 2124;
 constexpr Duration kWriteTimeout = 200ms;
-
-// The driver keeps the time-outs. A request is cancelled only when it overruns them by this much.
-constexpr Duration kDriverGrace = 500ms;
 
 void Check(bool succeeded) {
   if (!succeeded) throw std::runtime_error("The serial port failed");
@@ -39,10 +35,16 @@ void UseDtrOnly(DCB& state) {
   state.fNull = state.fErrorChar = state.fAbortOnError = FALSE;
 }
 
-// With these values a read ends at its first byte, and not when its buffer is full.
+size_t ReadInto(HANDLE port, ByteSpan bytes) {
+  DWORD count = 0;
+  Check(ReadFile(port, bytes.data(), bytes.size(), &count, nullptr));
+  return count;
+}
+
+// A total time-out of 0 would mean none; an interval of MAXDWORD makes it mean "at once".
 void SetReadTimeout(HANDLE port, DWORD milliseconds) {
-  COMMTIMEOUTS timeouts{.ReadIntervalTimeout = MAXDWORD,
-                        .ReadTotalTimeoutMultiplier = milliseconds == 0 ? 0 : MAXDWORD,
+  COMMTIMEOUTS timeouts{.ReadIntervalTimeout = milliseconds == 0 ? MAXDWORD : 0,
+                        .ReadTotalTimeoutMultiplier = 0,
                         .ReadTotalTimeoutConstant = milliseconds,
                         .WriteTotalTimeoutMultiplier = 0,
                         .WriteTotalTimeoutConstant = ToMilliseconds(kWriteTimeout)};
@@ -61,7 +63,7 @@ SerialPort::SerialPort(int32_t number, int32_t baud, Signals signals)
   // Ports above COM9 have no name outside the device namespace.
   const std::wstring name = LR"(\\.\COM)" + std::to_wstring(number);
   native_->port = Handle(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+                                     OPEN_EXISTING, 0, nullptr));
   HANDLE port = native_->port.Get();
   Check(port != nullptr);
   SetupComm(port, kQueueSize, kQueueSize);
@@ -74,7 +76,7 @@ SerialPort::SerialPort(int32_t number, int32_t baud, Signals signals)
   state.StopBits = ONESTOPBIT;
   state.fOutX = state.fInX = FALSE;
   if (signals == Signals::kDtrOnly) UseDtrOnly(state);
-  Check(SetCommState(port, &state) && SetCommMask(port, EV_TXEMPTY));
+  Check(SetCommState(port, &state));
   Purge();
 }
 
@@ -87,19 +89,19 @@ void SerialPort::SetBaud(int32_t baud) {
 }
 
 void SerialPort::Write(ByteView bytes) {
-  HANDLE port = native_->port.Get();
-  Overlapped request(port);
-  Check(request.Finish(WriteFile(port, bytes.data(), bytes.size(), nullptr, request.Get()),
-                       kWriteTimeout + kDriverGrace) == bytes.size());
+  DWORD written = 0;
+  Check(WriteFile(native_->port.Get(), bytes.data(), bytes.size(), &written, nullptr) &&
+        written == bytes.size());
 }
 
+// The queue is asked, because a wait for EV_TXEMPTY can miss its event and then never ends.
 void SerialPort::AwaitSent() noexcept {
-  Guarded(0, [port = native_->port.Get()] {
-    DWORD events = 0;
-    Overlapped request(port);
-    request.Finish(WaitCommEvent(port, &events, request.Get()), kWriteTimeout);
-    return 0;
-  });
+  const Duration deadline = Elapsed() + kWriteTimeout;
+  COMSTAT status{};
+  while (ClearCommError(native_->port.Get(), nullptr, &status) && status.cbOutQue > 0 &&
+         Elapsed() < deadline) {
+    Sleep(1ms);
+  }
 }
 
 Bytes SerialPort::Read(size_t most, Duration timeout) {
@@ -107,12 +109,14 @@ Bytes SerialPort::Read(size_t most, Duration timeout) {
   if (const DWORD wanted = ToMilliseconds(timeout); wanted != native_->read_timeout) {
     SetReadTimeout(port, native_->read_timeout = wanted);
   }
+  // A longer read would wait until its buffer is full, so only that byte is waited for.
   Bytes bytes(most);
-  Overlapped request(port);
-  const std::optional<DWORD> count = request.Finish(
-      ReadFile(port, bytes.data(), most, nullptr, request.Get()), timeout + kDriverGrace);
-  Check(count.has_value());
-  bytes.resize(count.value_or(0));
+  size_t count = ReadInto(port, Slice(bytes, 0, 1));
+  COMSTAT status{};
+  if (count == 1 && most > 1 && ClearCommError(port, nullptr, &status) && status.cbInQue > 0) {
+    count += ReadInto(port, Slice(bytes, 1, std::min<size_t>(most - 1, status.cbInQue)));
+  }
+  bytes.resize(count);
   return bytes;
 }
 
