@@ -34,9 +34,7 @@ bool HasReader(std::string_view port_name) {
 }
 
 // The library's failures have either sign; a host gets them as 0 or less.
-void RequireMagneticDone(int32_t answer) {
-  Require(answer == kICcardDone, answer > 0 ? -answer : answer);
-}
+void RequireMagneticDone(int32_t answer) { Require(answer == kICcardDone, AsFailure(answer, 0)); }
 
 class MagneticReader {
  public:

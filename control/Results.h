@@ -17,6 +17,12 @@ constexpr int32_t kUnknownOperation = -9999;  // iOpert is not 1 to 4.
 // What a host sees in place of kDone.
 constexpr int32_t kSuccessId = 1;
 
+// For the libraries whose failures have either sign. One that gives no reason is still a failure.
+constexpr int32_t AsFailure(int32_t answer, int32_t for_zero = kFailed) {
+  if (answer == 0) return for_zero;
+  return answer > 0 ? -answer : answer;
+}
+
 // The result of `work`, or the code with which it refused. Any other exception goes on.
 template <class Work>
 auto Answered(Work&& work) -> decltype(work()) {

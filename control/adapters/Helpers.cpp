@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/Date.h"
 #include "common/Text.h"
 #include "platform/CodePage.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 template <class Number>
 Number NumberOrError(std::optional<Number> number, std::string_view text) {
-  if (!number) throw std::invalid_argument("'" + std::string(text) + "' is not a number");
+  if (!number) RaiseNotANumber(text);
   return *number;
 }
 
@@ -28,6 +29,10 @@ auto OnCard(auto& meters) {
 }
 
 }  // namespace
+
+void RaiseNotANumber(std::string_view text) {
+  throw std::invalid_argument("'" + std::string(text) + "' is not a number");
+}
 
 int32_t ToInt32(std::string_view text) { return NumberOrError(ParseInt32(text), text); }
 int64_t ToInt64(std::string_view text) { return NumberOrError(ParseInt64(text), text); }
@@ -47,6 +52,17 @@ double RoundTo(int digits, double value) {
   const int64_t with_next_digit = Trunc(ToSingle(value * (scale * 10)));
   const int64_t rounded = with_next_digit / 10 + with_next_digit % 10 / 5;
   return static_cast<double>(rounded) / scale;
+}
+
+std::string DateTimeDigits(double date) {
+  std::string digits = FormatDateTime(date).substr(2);
+  std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
+  return digits;
+}
+
+int32_t StepModeOf(const TMeterInfo& meter) {
+  if (meter.MeterMode == 0) return 0;
+  return meter.StepCycle == 0 ? 1 : 2;
 }
 
 TMeterInfo& FirstMeter(TCardInfo& info) { return Front(info.Meters); }

@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,10 +12,13 @@
 
 #include "common/Numbers.h"
 #include "common/Refusal.h"
+#include "common/Text.h"
 #include "control/Results.h"
 #include "control/request/CardInfo.h"
 
 namespace vorn::control {
+
+[[noreturn]] void RaiseNotANumber(std::string_view text);
 
 // Raise an error when the text is not such a number.
 int32_t ToInt32(std::string_view text);
@@ -30,6 +34,12 @@ std::string_view UserNoText(std::string_view card_id);
 
 // To `digits` decimals by way of single precision, halves going away from zero.
 double RoundTo(int digits, double value);
+
+// yymmddhhnnss
+std::string DateTimeDigits(double date);
+
+// 0 without a step tariff, else 1 without a cycle and 2 with one.
+int32_t StepModeOf(const TMeterInfo& meter);
 
 // Raises an error when the request has no meter.
 TMeterInfo& FirstMeter(TCardInfo& info);
@@ -62,6 +72,15 @@ template <std::integral Field = int32_t>
 Field FitTruncated(double value) {
   Require(IsRoundable(value), kDataError);
   return Fit<Field>(Trunc(value));
+}
+
+// A text that is no number stands for `fallback`, or raises an error when there is none.
+template <std::integral Field = int32_t>
+Field FitNumber(std::string_view text, std::optional<Field> fallback = std::nullopt) {
+  if (const std::optional<int64_t> number = ParseInt64(text)) return Fit<Field>(*number);
+  Require(!IsDigits(Trim(text)), kDataError);
+  if (!fallback) RaiseNotANumber(text);
+  return *fallback;
 }
 
 float FitSingle(double value);

@@ -13,15 +13,6 @@
 namespace vorn::control {
 namespace {
 
-// TMeterInfo::Runstats
-enum RunState : uint8_t {
-  kNothingToReport = 0,
-  kNoFreshData = 1,  // The meter has not taken the last purchase, or not reported of late.
-  kTotalDiffers = 2,
-  kOutOfStep = 4,
-  kReadFailed = 16,
-};
-
 constexpr int kDaysAReadingIsFresh = 7;
 
 // Tolerated from a third-family meter, though none of the present formats answers with it.

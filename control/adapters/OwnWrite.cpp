@@ -88,7 +88,7 @@ TWData WaterRecord(const TCardInfo& info, const TMeterInfo& meter) {
   rec.Amount = rec.TotalDosage = WholeQuantity(meter.TotalDosage);
   rec.HoardQty = WholeQuantity(meter.HoardQty);
 
-  if (meter.MeterMode != 0) rec.StepMode = meter.StepCycle == 0 ? 1 : 2;
+  rec.StepMode = StepModeOf(meter);
   rec.Price0 = FitSingle(meter.Price1);
   std::ranges::transform(std::array{meter.Price1, meter.Price2, meter.Price3, meter.Price4},
                          rec.Price, FitSingle);

@@ -14,6 +14,15 @@ constexpr char kStatusFields[] = "|||0||0||00|IC卡|";
 // TMeterInfo::iOpert
 enum Operation : uint8_t { kOpenAccount = 1, kSell = 2, kReplaceCard = 3, kReopenAccount = 4 };
 
+// TMeterInfo::Runstats
+enum RunState : uint8_t {
+  kNothingToReport = 0,
+  kNoFreshData = 1,  // The meter has not taken the last purchase, or not reported of late.
+  kTotalDiffers = 2,
+  kOutOfStep = 4,
+  kReadFailed = 16,
+};
+
 struct TMeterInfo {
   uint8_t MetOrder = 0;  // The meter's position on the card.
   uint8_t iOpert = 0;
