@@ -1,12 +1,14 @@
 #include "control/adapters/Helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 
 #include "common/Date.h"
+#include "common/Fields.h"
 #include "common/Text.h"
 #include "platform/CodePage.h"
 
@@ -54,6 +56,12 @@ double RoundTo(int digits, double value) {
   return static_cast<double>(rounded) / scale;
 }
 
+std::string HexGroup(uint32_t value) {
+  std::array<uint8_t, sizeof value> bytes{};
+  Be32{0}.Put(bytes, value);
+  return ToHex(bytes);
+}
+
 std::string DateTimeDigits(double date) {
   std::string digits = FormatDateTime(date).substr(2);
   std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
@@ -63,6 +71,12 @@ std::string DateTimeDigits(double date) {
 int32_t StepModeOf(const TMeterInfo& meter) {
   if (meter.MeterMode == 0) return 0;
   return meter.StepCycle == 0 ? 1 : 2;
+}
+
+bool OpensAccount(const TMeterInfo& meter) {
+  if (meter.iOpert == kSell) return meter.TradeTimes <= 1;
+  if (meter.iOpert == kReplaceCard) return meter.TradeTimes <= 1 && meter.isInsert == 1;
+  return meter.iOpert == kOpenAccount || meter.iOpert == kReopenAccount;
 }
 
 TMeterInfo& FirstMeter(TCardInfo& info) { return Front(info.Meters); }

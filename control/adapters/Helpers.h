@@ -35,11 +35,18 @@ std::string_view UserNoText(std::string_view card_id);
 // To `digits` decimals by way of single precision, halves going away from zero.
 double RoundTo(int digits, double value);
 
+// Eight upper-case hexadecimal digits.
+std::string HexGroup(uint32_t value);
+
 // yymmddhhnnss
 std::string DateTimeDigits(double date);
 
 // 0 without a step tariff, else 1 without a cycle and 2 with one.
 int32_t StepModeOf(const TMeterInfo& meter);
+
+// Whether the meter is to take the card as its first: a new account, a first sale, or the
+// replacement of a first card that it has already seen.
+bool OpensAccount(const TMeterInfo& meter);
 
 // Raises an error when the request has no meter.
 TMeterInfo& FirstMeter(TCardInfo& info);

@@ -9,6 +9,21 @@
 
 namespace vorn::control {
 
+// TfuncCard::CardFunc
+enum CardFunction : uint8_t {
+  kClearCard = 1,
+  kCheckCard = 2,
+  kMeterNumberCard = 3,
+  kDateTimeCard = 4,
+  kReadingCard = 5,
+  kLimitsCard = 6,
+  kValveCard = 7,
+  kRecycleCard = 8,
+  kStepTariffCard = 9,
+  kSystemCodeCard = 10,
+  kReadReadingCard = 11,  // The other direction: what a meter has left on a kReadingCard.
+};
+
 struct TfuncCard {
   // False when the request is unreadable. Json is set even then.
   bool Parse(std::string_view request);
