@@ -1,6 +1,8 @@
 #include "cardlib/cards/ReaderSession.h"
 
+#include "cardlib/reader/Passwords.h"
 #include "common/Bytes.h"
+#include "common/Fields.h"
 #include "common/KeyFile.h"
 #include "common/Refusal.h"
 
@@ -17,6 +19,18 @@ PasswordChange::Header PasswordChange::HeaderOf(ImageView card, CardKind kind) {
   Header header{};
   CopyBytes(Slice(card, HeaderAddress(kind), header.size()), header);
   return header;
+}
+
+std::optional<Password> PasswordOfBlankLookingTag(const PasswordChange::Header& header,
+                                                  const CardKeys& keys) {
+  constexpr Mark kLimitsCard122{0, {0, 0, 0, 0, 'F', 0xC0}};
+  constexpr Mark kLimitsCard127{0, {0, 0, 0, 0, 'A', 0xC0}};
+  constexpr Mark kFunctionCard218{0, {0, 0, 0, 0, 0, 0, 0, 0x05}};
+  if (kLimitsCard122.IsOn(header) || kLimitsCard127.IsOn(header)) {
+    return DeriveCardPasswordShort(Slice(header, 0, 4), keys);
+  }
+  if (kFunctionCard218.IsOn(header)) return DeriveT5557Password(header, keys);
+  return std::nullopt;
 }
 
 CardKeys LoadKeysForPassword() {

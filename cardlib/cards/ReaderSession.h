@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "cardlib/reader/CardKeys.h"
 #include "cardlib/reader/CardTypes.h"
@@ -22,6 +23,11 @@ struct PasswordChange {
   Password from;
   Password to;
 };
+
+// A tag that begins with zeros counts as blank and without a password, but two setting cards begin
+// so and have one. Nothing for any other tag.
+std::optional<Password> PasswordOfBlankLookingTag(const PasswordChange::Header& header,
+                                                  const CardKeys& keys);
 
 // For the operations that answer a malformed key with VORN_PASSWORD_NOT_DERIVED.
 CardKeys LoadKeysForPassword();

@@ -39,6 +39,14 @@ class TUserCard {
   // Pending area codes (AreaCode.cpp).
   void WriteOldCard(int32_t port, int32_t new_area_code, const CardHeader& owner, ReadMode mode);
 
+  // Meter-reading cards (History.cpp). An index counts from 1.
+  int32_t ReadE16CardTimes(int32_t port);
+  int32_t ReadW16CardTimes(int32_t port);
+  int32_t ReadO16CardTimes(int32_t port);
+  void ReadE16Card(int32_t port, int32_t index, TEData& rec);
+  void ReadW16Card(int32_t port, int32_t index, TWData& rec);
+  void ReadO16Card(int32_t port, int32_t index, TOData& rec);
+
   // For a format's reader: opens the reader, reads, and closes it. See ReaderSession.
   CardImage Read(int32_t port, int32_t start, int32_t length, CardKind kind);
   CardImage ReadInPlace(int32_t port, int32_t start, int32_t length, CardKind kind);
