@@ -1,4 +1,4 @@
-/* Loaded into 32-bit Wine when it runs under QEMU, to make up for two things that QEMU 7 lacks.
+/* Loaded into 32-bit Wine when it runs under QEMU, to make up for what QEMU 7 lacks.
  * It declares the little that it uses, so that no 32-bit development files are needed. */
 
 extern char** environ;
@@ -11,6 +11,12 @@ int unsetenv(const char* name);
 
 enum { kMmap2 = 192, kMunmap = 91, kFixedNoReplace = 0x100000, kPageSize = 4096 };
 enum { kAlreadyExists = 17, kInvalidArgument = 22 };
+enum { kConnect = 362, kLocalFamily = 1, kFcntl = 55, kCopyUntilExec = 1030 };
+
+struct LocalAddress {
+  unsigned short family;
+  char path[];
+};
 
 static void* FailWith(int error) {
   *__errno_location() = error;
@@ -35,4 +41,14 @@ void* mmap64(void* wanted, unsigned size, int protection, int flags, int file, l
 int execv(const char* path, char* const arguments[]) {
   const int is_wine = strcmp(path, "/usr/lib/wine/wine") == 0;
   return execve(is_wine ? getenv("VORN_WINE_LOADER") : path, arguments, environ);
+}
+
+/* Wine's server kills a process half a second after it hangs up, and its exit status is lost. On a
+ * busy machine QEMU takes longer than that to end, so a copy keeps the line open to the last. */
+int connect(int line, const struct LocalAddress* address, unsigned size) {
+  const int result = (int)syscall(kConnect, line, address, size);
+  if (result == 0 && address->family == kLocalFamily && strcmp(address->path, "socket") == 0) {
+    syscall(kFcntl, line, kCopyUntilExec, 3);
+  }
+  return result;
 }
