@@ -24,6 +24,12 @@ class SerialPort {
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
+  // For a library whose host holds the open port between calls. Release() leaves the port open
+  // beyond this object's life and gives its handle, Borrow() uses it, and Close() ends it.
+  int32_t Release();
+  static SerialPort Borrow(int32_t handle);
+  static bool Close(int32_t handle);
+
   void SetBaud(int32_t baud);
 
   void Write(ByteView bytes);
@@ -39,7 +45,10 @@ class SerialPort {
 
  private:
   struct Native;
+  explicit SerialPort(std::unique_ptr<Native> native);
+
   std::unique_ptr<Native> native_;
+  bool closes_ = true;
 };
 
 }  // namespace vorn::platform

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -55,7 +56,8 @@ void SetReadTimeout(HANDLE port, DWORD milliseconds) {
 
 struct SerialPort::Native {
   Handle port;
-  DWORD read_timeout = 0;  // Setting it costs a call to the driver, so only changes are made.
+  // Setting it costs a call to the driver, so only changes are made.
+  std::optional<DWORD> read_timeout;
 };
 
 SerialPort::SerialPort(int32_t number, int32_t baud, Signals signals)
@@ -67,7 +69,7 @@ SerialPort::SerialPort(int32_t number, int32_t baud, Signals signals)
   HANDLE port = native_->port.Get();
   Check(port != nullptr);
   SetupComm(port, kQueueSize, kQueueSize);
-  SetReadTimeout(port, native_->read_timeout);
+  SetReadTimeout(port, native_->read_timeout.emplace(0));
 
   DCB state = LineState(port);
   state.BaudRate = baud;
@@ -80,7 +82,25 @@ SerialPort::SerialPort(int32_t number, int32_t baud, Signals signals)
   Purge();
 }
 
-SerialPort::~SerialPort() = default;
+SerialPort::SerialPort(std::unique_ptr<Native> native)
+    : native_(std::move(native)), closes_(false) {}
+
+SerialPort::~SerialPort() {
+  if (!closes_) native_->port.Release();
+}
+
+int32_t SerialPort::Release() {
+  closes_ = false;
+  return HandleToLong(native_->port.Get());
+}
+
+SerialPort SerialPort::Borrow(int32_t handle) {
+  auto native = std::make_unique<Native>();
+  native->port = Handle(LongToHandle(handle));
+  return SerialPort(std::move(native));
+}
+
+bool SerialPort::Close(int32_t handle) { return CloseHandle(LongToHandle(handle)) != FALSE; }
 
 void SerialPort::SetBaud(int32_t baud) {
   DCB state = LineState(native_->port.Get());
@@ -107,7 +127,7 @@ void SerialPort::AwaitSent() noexcept {
 Bytes SerialPort::Read(size_t most, Duration timeout) {
   HANDLE port = native_->port.Get();
   if (const DWORD wanted = ToMilliseconds(timeout); wanted != native_->read_timeout) {
-    SetReadTimeout(port, native_->read_timeout = wanted);
+    SetReadTimeout(port, native_->read_timeout.emplace(wanted));
   }
   // A longer read would wait until its buffer is full, so only that byte is waited for.
   Bytes bytes(most);

@@ -14,7 +14,7 @@ struct SerialPort::Native {
   }
 
   sim::SerialLine& Line() const {
-    if (sim::SerialLine* line = Find()) return *line;
+    if (sim::SerialLine* line = Find(); line != nullptr && line->open) return *line;
     throw std::runtime_error("The port is gone");
   }
 
@@ -30,11 +30,29 @@ SerialPort::SerialPort(int32_t number, int32_t baud, Signals /*signals*/)
   line->replies = {};
 }
 
+SerialPort::SerialPort(std::unique_ptr<Native> native)
+    : native_(std::move(native)), closes_(false) {}
+
 SerialPort::~SerialPort() {
-  sim::SerialLine* line = native_->Find();
-  if (line == nullptr) return;
+  if (closes_) Close(native_->number);
+}
+
+// A port's number serves as its handle.
+int32_t SerialPort::Release() {
+  closes_ = false;
+  return native_->number;
+}
+
+SerialPort SerialPort::Borrow(int32_t handle) {
+  return SerialPort(std::make_unique<Native>(handle));
+}
+
+bool SerialPort::Close(int32_t handle) {
+  sim::SerialLine* line = Native{handle}.Find();
+  if (line == nullptr || !line->open) return false;
   line->open = false;
   if (line->device != nullptr) line->device->HangUp();
+  return true;
 }
 
 void SerialPort::SetBaud(int32_t baud) { native_->Line().baud = baud; }

@@ -6,6 +6,7 @@
 
 #include "include/keldll.h"
 #include "include/kestcard.h"
+#include "include/tagrd32.h"
 
 static char story[1024];
 
@@ -57,5 +58,64 @@ const char* UseKeldll(void) {
   Tell("%s\n", keldll(wrong_port));
   Tell("%s\n", keldll(decode) == decode ? decode : "elsewhere");
   Tell("%s\n", keldll(build));
+  return story;
+}
+
+/* A call's result, and the bytes that it was to fill. */
+static void TellBytes(const char* call, int16_t result, const uint8_t* bytes, int32_t count) {
+  char digits[2 * TAG_STORE_SIZE + 1];
+  hex_asc(bytes, digits, count);
+  Tell("%s %d %s\n", call, result, digits);
+}
+
+static void UseTagReader(int32_t handle) {
+  /* Bytes that a serial driver would take for flow control or line ends. */
+  const uint8_t data[TAG_BLOCK_SIZE] = {0x11, 0x13, 0x0D, 0x0A};
+  const uint8_t password[TAG_BLOCK_SIZE] = {0xA1, 0xA2, 0xA3, 0xA4};
+  uint8_t bytes[TAG_STORE_SIZE];
+  TellBytes("version", srd_ver(handle, 0, bytes), bytes, TAG_VERSION_SIZE);
+  Tell("beep %d, ", dv_beep(handle));
+  Tell("reset %d, ", rst_5557(handle));
+  Tell("wake %d, ", wake_5557(handle, password));
+  Tell("write %d ", swr_5557(handle, 1, 0, data));
+  Tell("%d, ", pwr_5557(handle, 2, 0, password, data));
+  TellBytes("read", srd_5557(handle, 2, bytes), bytes, 0);
+  TellBytes("with password", prd_5557(handle, 2, password, bytes), bytes, TAG_BLOCK_SIZE);
+  TellBytes("eight", grd_5557(handle, bytes), bytes, 8);
+  Tell("store %d, ", swr_flash(handle, 4, 36, data));
+  TellBytes("fetch", srd_flash(handle, 5, 35, bytes), bytes, 5);
+}
+
+static void UseTagHelpers(void) {
+  char text[] = "0000c03f";
+  uint8_t bytes[4];
+  uint8_t copy[4];
+  int32_t long_value = 0;
+  int16_t short_value = 0;
+  float float_value = 0;
+  TellBytes("packed", asc_hex(text, bytes, 4), bytes, 4);
+  asc_asc(bytes, copy, 4);
+  uchar_long(copy, &long_value);
+  uchar_short(copy + 2, &short_value);
+  uchar_float(copy, &float_value);
+  lib_ver(text);
+  Tell("%s %X %X %.1f\n", text, long_value, short_value, float_value);
+  TellBytes("long", long_uchar(0x12345678, bytes), bytes, 4);
+  TellBytes("short", short_uchar(0x1234, bytes), bytes, 2);
+  TellBytes("float", float_uchar(-2.0F, bytes), bytes, 4);
+  Tell("waited %d\n", id_delay(20) >= 20);
+}
+
+const char* UseTagrd32(short port) {
+  int32_t handle = 0;
+  story[0] = '\0';
+  Tell("open %d, ", id_init0(port, &handle));
+  Tell("close %d, ", ic_exit(handle));
+  Tell("again %d, ", ic_exit(handle));
+  Tell("beep %d\n", dv_beep(handle));
+  handle = id_init(port);
+  UseTagReader(handle);
+  ic_exit(handle);
+  UseTagHelpers();
   return story;
 }

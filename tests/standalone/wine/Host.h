@@ -12,6 +12,8 @@ const char* UseKestcard(void (*insert)(char letter));
 
 const char* UseKeldll(void);
 
+const char* UseTagrd32(short port);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,8 +3,10 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "simulator/cards/T5557.h"
+#include "simulator/readers/SerialTagReader.h"
 #include "tests/standalone/wine/Host.h"
 #include "tests/support/Support.h"
+#include "tests/support/wine/NullModem.h"
 
 namespace vorn::test {
 namespace {
@@ -42,6 +44,25 @@ TEST(CHost, UsesKeldll) {
             platform::ToGbk("调用参数CZFX#0|KX#3|COM#1|YEAR#13|MONTH#11|DAY#20|\0"
                             "写卡打开串口成功\0写卡成功\0写卡打开串口成功\0写卡成功\0"s));
   EXPECT_EQ(GetModuleHandleW(L"HG_RF_READER.dll"), nullptr);
+}
+
+TEST(CHost, UsesTagrd32OverASerialPort) {
+  sim::Slot().Insert<sim::T5557>().Protect(Hex("A1 A2 A3 A4"));
+  const NullModem cable(sim::TagReader());
+  EXPECT_STREQ(UseTagrd32(NullModem::kPort - 1),
+               "open 1, close 0, again -39, beep -33\n"
+               "version 0 53494D544147312E30\n"
+               "beep 0, reset 0, wake 0, write -1 0, read -1 \n"
+               "with password 0 11130D0A\n"
+               "eight 0 0000000011130D0A\n"
+               "store 0, fetch 0 0011130D0A\n"
+               "packed 0 0000C03F\n"
+               "I200C03F 3FC00000 3FC0 1.5\n"
+               "long 0 78563412\n"
+               "short 0 3412\n"
+               "float 0 000000C0\n"
+               "waited 1\n");
+  EXPECT_EQ(sim::TagReader().beeps, 1);
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+/* tagrd32.dll drives a T5557 tag reader on a serial port.
+ *
+ * Unless a function says otherwise it answers with a TagResult, or with the reader's own status
+ * negated (-1 to -255). A command that fails leaves its buffer alone, and none is repeated. Calls
+ * on one handle must not overlap.
+ *
+ * Blocks are numbered 0 to 7. A block and a password are 4 bytes each.
+ */
+#ifndef TAGRD32_H
+#define TAGRD32_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum TagResult {
+  TAG_OK = 0,
+  TAG_READ_FAILED = -32,
+  TAG_WRITE_FAILED = -33,
+  TAG_TIMED_OUT = -36,
+  TAG_CLOSE_FAILED = -39,
+  TAG_BAD_REPLY = -40, /* its check byte or its length is wrong */
+  TAG_NOT_HEXADECIMAL = -41,
+  TAG_BAD_REPLY_START = -42,
+  TAG_BAD_LENGTH = -43,
+  TAG_BAD_ADDRESS = -44 /* no such block or place in the store, or a null pointer */
+};
+
+enum { TAG_BLOCK_SIZE = 4, TAG_VERSION_SIZE = 9, TAG_STORE_SIZE = 40 };
+
+/* Opens the port, 0 for COM1 up to 10 for COM11, if a reader answers there. id_init0 answers 1 and
+ * stores the handle, or 0; id_init answers the handle, or 0. */
+int16_t __stdcall id_init0(int16_t port, int32_t* handle);
+int32_t __stdcall id_init(int16_t port);
+int16_t __stdcall ic_exit(int32_t handle);
+
+/* The reader's version, TAG_VERSION_SIZE bytes, and the library's, 2. Neither ends in a zero. */
+int16_t __stdcall srd_ver(int32_t handle, int16_t unused, uint8_t* version);
+int16_t __stdcall lib_ver(char* version);
+
+int16_t __stdcall dv_beep(int32_t handle);
+
+/* Read and write a block, without and with the tag's password. A lock other than 0 is for good. */
+int16_t __stdcall srd_5557(int32_t handle, int16_t block, uint8_t* data);
+int16_t __stdcall swr_5557(int32_t handle, int16_t block, uint8_t lock, const uint8_t* data);
+int16_t __stdcall prd_5557(int32_t handle, int16_t block, const uint8_t* password, uint8_t* data);
+int16_t __stdcall pwr_5557(int32_t handle, int16_t block, uint8_t lock, const uint8_t* password,
+                           const uint8_t* data);
+
+/* Reads 8 bytes of the tag in one command. */
+int16_t __stdcall grd_5557(int32_t handle, uint8_t* data);
+int16_t __stdcall rst_5557(int32_t handle);
+int16_t __stdcall wake_5557(int32_t handle, const uint8_t* password);
+
+/* The reader's own store of TAG_STORE_SIZE bytes. */
+int16_t __stdcall srd_flash(int32_t handle, int16_t length, int16_t address, uint8_t* data);
+int16_t __stdcall swr_flash(int32_t handle, int16_t length, int16_t address, const uint8_t* data);
+
+/* Answers the milliseconds that really passed. The only function here that is not stdcall. */
+int32_t __cdecl id_delay(int16_t milliseconds);
+
+/* Turns the whole text into upper case, then packs its digits into count bytes. The bytes before a
+ * character that is no digit stay written. */
+int16_t __stdcall asc_hex(char* text, uint8_t* bytes, int32_t count);
+
+/* Writes 2 * count upper-case digits and a zero byte. */
+int16_t __stdcall hex_asc(const uint8_t* bytes, char* text, int32_t count);
+
+int16_t __stdcall asc_asc(const uint8_t* source, uint8_t* destination, int32_t count);
+
+/* Values as bytes, the low byte first, and back. */
+int16_t __stdcall long_uchar(int32_t value, uint8_t* bytes);
+int16_t __stdcall float_uchar(float value, uint8_t* bytes);
+int16_t __stdcall short_uchar(int16_t value, uint8_t* bytes);
+int16_t __stdcall uchar_long(const uint8_t* bytes, int32_t* value);
+int16_t __stdcall uchar_float(const uint8_t* bytes, float* value);
+int16_t __stdcall uchar_short(const uint8_t* bytes, int16_t* value);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
