@@ -17,8 +17,8 @@ constexpr Encoding kUtf8{"UTF-8", "?"};
 constexpr Encoding kUtf16{"UTF-16LE", {"?\0", 2}};
 
 std::string Convert(std::string input, const Encoding& from, const Encoding& to) {
-  iconv_t converter = iconv_open(to.name, from.name);
   std::string output(4 * input.size(), '\0');
+  iconv_t converter = iconv_open(to.name, from.name);
   char* in = input.data();
   char* out = output.data();
   size_t in_left = input.size();

@@ -22,7 +22,7 @@ struct SerialPort::Native {
 };
 
 SerialPort::SerialPort(int32_t number, int32_t baud, Signals /*signals*/)
-    : native_(std::make_unique<Native>(number)) {
+    : native_(std::make_unique<Native>(Native{number})) {
   sim::SerialLine* line = native_->Find();
   if (line == nullptr || line->open) throw std::runtime_error("The port is missing or in use");
   line->open = true;
@@ -44,7 +44,7 @@ int32_t SerialPort::Release() {
 }
 
 SerialPort SerialPort::Borrow(int32_t handle) {
-  return SerialPort(std::make_unique<Native>(handle));
+  return SerialPort(std::make_unique<Native>(Native{handle}));
 }
 
 bool SerialPort::Close(int32_t handle) {

@@ -3,6 +3,7 @@
 
 #include "include/keldll.h"
 #include "platform/CodePage.h"
+#include "simulator/Machine.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -25,6 +26,7 @@ namespace vorn::test {
 namespace {
 
 TEST(Keldll, AnswersWhereverMemoryRunsOut) {
+  sim::Machine();  // The simulator itself must not run out.
   char request[] = "CZFX#0|KX#0|";
   const std::string incomplete = platform::ToGbk("参数不完整");
   const char* answer = nullptr;
