@@ -3,6 +3,7 @@
 
 #include "cardlib/Library.h"
 #include "cardlib/cards/ReaderSession.h"
+#include "cardlib/cards/makers/Makers.h"
 #include "cardlib/reader/Passwords.h"
 
 using namespace vorn;
@@ -22,6 +23,10 @@ int32_t __stdcall ReadWData(int32_t port, TWData* rec) {
 
 int32_t __stdcall ReadOData(int32_t port, TOData* rec) {
   return UserCardExport(port, [&](TUserCard& card) { card.ReadOData(port, Required(rec)); });
+}
+
+int32_t __stdcall Read_WX_CBCard(int32_t /*ignored*/, TWData* rec) {
+  return Export([&] { ReadWirelessReadingCard(Required(rec)); });
 }
 
 int32_t __stdcall WriteUserData(int32_t port, const TEData* e, const TWData* w1, const TWData* w2,

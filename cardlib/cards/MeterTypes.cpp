@@ -1,6 +1,7 @@
 #include "cardlib/cards/MeterTypes.h"
 
 #include "cardlib/cards/formats/Formats.h"
+#include "cardlib/cards/makers/Makers.h"
 #include "common/Numbers.h"
 
 namespace vorn::cardlib {
@@ -16,6 +17,13 @@ using Third = Format<TOData>;
 
 constexpr Electric kE101{ReadE101, WriteE101};
 constexpr Electric kE103{ReadE103, WriteE103};
+
+constexpr Electric kE132{ReadE132, WriteE132, CheckE132};
+constexpr Electric kE134{ReadE134, WriteE134, CheckE134};
+constexpr Water kW222{ReadW222, WriteW222, CheckW222};
+constexpr Water kW234{ReadW234, WriteW234, CheckW234};
+constexpr Water kW235{ReadW235, WriteW235, CheckW235};
+constexpr Water kW221{ReadW221, WriteW221};
 
 // clang-format off
 constexpr MeterType kMeterTypes[] = {
@@ -51,13 +59,21 @@ constexpr MeterType kMeterTypes[] = {
     {320, 320, kInfraredLong,  Header::kInfrared,    {}},
 
     // Served by other makers' libraries.
-    {132, 133, kS50,           Header::kByFormat,    {}, kAny, kDirect},
-    {134, 135, kInfraredLong,  Header::kByFormat,    {}, kAny, kDirect},
-    {221, 221, kWireless,      Header::kByFormat,    {}, kAny, kDirect},
-    {222, 222, kS50,           Header::kByFormat,    {}, kAny, kDirect},
-    {234, 234, kInfraredLong,  Header::kByFormat,    {}, kAny, kDirect},
-    {235, 235, kWireless,      Header::kByFormat,    {}, kAny, kDirect},
-    {236, 236, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+    {132, 133, kS50,           Header::kByFormat,    kE132, kAny, kDirect},
+    {134, 135, kInfraredLong,  Header::kByFormat,    kE134, kAny, kDirect},
+    {221, 221, kWireless,      Header::kByFormat,    kW221, kAny, kDirect, WriteW221List},
+    {222, 222, kS50,           Header::kByFormat,    kW222, kAny, kDirect},
+    {234, 234, kInfraredLong,  Header::kByFormat,    kW234, kAny, kDirect},
+    {235, 235, kWireless,      Header::kByFormat,    kW235, kAny, kDirect},
+    {236, 236, kS50,           Header::kByFormat,    kW222, kAny, kDirect},
+
+    // Of these we know neither medium nor header.
+    {170, 170, {}, Header::kNone, Electric{ReadE170}, kAny, kWholeList, WriteE170List},
+    {171, 172, {}, Header::kNone, Electric{ReadE171}, kAny, kWholeList, WriteE171List},
+    {175, 175, {}, Header::kNone, Electric{ReadE175}, kAny, kWholeList, WriteE175List},
+    {224, 224, {}, Header::kNone, Water{ReadW224},    kAny, kWholeList, WriteW224List},
+    {230, 230, {}, Header::kNone, Water{ReadW230},    kAny, kWholeList, WriteW230List},
+    {250, 251, {}, Header::kNone, Water{ReadW250},    kAny, kWholeList, WriteW250List},
 };
 // clang-format on
 

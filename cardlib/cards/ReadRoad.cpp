@@ -4,7 +4,9 @@
 #include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/ReaderSession.h"
 #include "cardlib/cards/TUserCard.h"
+#include "cardlib/cards/makers/Makers.h"
 #include "cardlib/reader/Settings.h"
+#include "common/Text.h"
 
 namespace vorn::cardlib {
 namespace {
@@ -72,6 +74,7 @@ CardHeader ReadInfraredHeader(TUserCard& card, int32_t port, CardKind medium) {
 }
 
 CardHeader ReadS50Header(TUserCard& card, int32_t port) {
+  if (const auto header = ReadQbHeader()) return *header;
   return s50::DecodeHeader(ReadIntoImage(card, port, 0, kS50));
 }
 
@@ -89,9 +92,20 @@ CardHeader ReadHeader(TUserCard& card, int32_t port, CardKind medium, int32_t me
     case kS50:
       return ReadS50Header(card, port);
     case kWireless:
-      break;
+      if (const auto header = ReadWirelessStepHeader()) return *header;
+      return ReadWirelessHeader();
   }
   throw Refusal(VORN_TRANSFER_FAILED);
+}
+
+// Asks those of the other makers' readers that the settings switch on, one character each.
+bool IdentifyOtherMakersCard(int32_t port, TPubData& pub) {
+  const std::string switches = LoadSettings().ReadText("三方设置", "三方厂家", "000000");
+  const auto on = [&](size_t at) { return Substring(switches, at, 1) == "1"; };
+  const auto their_port = [port] { return port != VORN_PORT_OPENED ? port : ReadReaderPort(); };
+  return (on(0) && ReadReaderType() == ReaderType::kMwic && IdentifyYhCard(their_port(), pub)) ||
+         (on(1) && IdentifyProjectCard(their_port(), pub)) ||
+         (on(2) && IdentifyHyCard(their_port(), pub)) || (on(3) && IdentifyJdCard(pub));
 }
 
 bool IsInfrared(CardKind medium) { return medium == kInfraredShort || medium == kInfraredLong; }
@@ -137,6 +151,7 @@ CardKind TUserCard::DetectCardKind(int32_t port, ReadMode mode) {
 }
 
 void TUserCard::ReadPubData(int32_t port, TPubData& pub) {
+  if (IdentifyOtherMakersCard(port, pub)) return;
   Require(pub.AreaCode > 0, VORN_BAD_AREA_CODE);
   const ReadMode mode{LoadSettings().ReadInteger("系统参数", "读卡模式", 0)};
   const CardKind medium =

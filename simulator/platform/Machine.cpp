@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "common/Date.h"
 #include "common/Text.h"
 #include "platform/EventLog.h"
 #include "platform/Files.h"
+#include "platform/ForeignText.h"
 #include "platform/Library.h"
 #include "platform/Locale.h"
 #include "platform/Random.h"
@@ -98,6 +100,11 @@ bool AskYesNo(std::string_view text, std::string_view caption) {
 Choice AskChoice(std::string_view caption, std::string_view upper, std::string_view lower) {
   NoteDialog(caption, std::string(upper).append(" / ").append(lower));
   return Machine().choice;
+}
+
+// All of the simulated computer's memory is readable.
+std::string CopyForeignText(const char* text, size_t limit) {
+  return text == nullptr ? std::string() : std::string(text, strnlen(text, limit));
 }
 
 Library::Library(const std::string& file_name) : module_(nullptr) {
