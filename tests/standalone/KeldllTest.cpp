@@ -209,9 +209,9 @@ TEST(Keldll, DecodesIntoTheCallersBuffer) {
 }
 
 TEST(Keldll, LeavesADecodeRequestWithoutCardDataAlone) {
-  const std::string short_data = "CZFX#1|DKSJ1#" + std::string(63, '0');
-  for (const std::string& request :
-       {"CZFX#1|" + kNoRecord + kNoRecord, short_data, short_data + "|", DecodeRequest("0G")}) {
+  const std::string short_data = "CZFX#1|DKSJ1#" + std::string(62, '0');
+  for (const std::string& request : {"CZFX#1|" + kNoRecord + kNoRecord, short_data,
+                                     short_data + "0", short_data + "0|", DecodeRequest("0G")}) {
     std::string buffer = request;
     EXPECT_EQ(platform::FromGbk(keldll(buffer.data())), kIncomplete) << request;
     EXPECT_EQ(buffer, request);
