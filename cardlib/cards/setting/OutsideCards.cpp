@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "cardlib/cards/makers/Adapter.h"
 #include "cardlib/reader/Settings.h"
 #include "common/Text.h"
 #include "outside/QBQuenEMeter.h"
@@ -19,13 +20,7 @@ void PutDecimal(std::span<char> field, int64_t value, int32_t code) {
   std::ranges::copy(digits, field.begin());
 }
 
-uint16_t Word(int32_t value, int32_t code) {
-  return static_cast<uint16_t>(Within(value, 0, UINT16_MAX, code));
-}
-
-void RequireQbDone(int32_t answer) {
-  Require(answer == 0, static_cast<int32_t>(int64_t{answer} + VORN_QB_OFFSET));
-}
+void RequireQbDone(int32_t answer) { RequireZeroShifted(answer, VORN_QB_OFFSET); }
 
 YhCardRecord StartYhCard(int32_t port, int32_t type, int32_t area, YhCardKind kind) {
   RequireInRange(area, 0, 999'999, VORN_BAD_SETTING_AREA_CODE);
@@ -40,19 +35,13 @@ YhCardRecord StartYhCard(int32_t port, int32_t type, int32_t area, YhCardKind ki
   return record;
 }
 
-// The number with which the setting ends.
-int32_t ReadJdSettingPort() {
-  const std::string name = LoadSettings().ReadText("读卡器设置", "竟达读卡器端口", "com1");
-  return ParseInt32(Substring(name, name.find_last_not_of("0123456789") + 1)).value_or(1);
-}
-
 }  // namespace
 
 void WriteQbCheckCard(int32_t type, int32_t area, int32_t check_mode) {
   QbRelayRecord record{};
   record.Variant = QbVariant(type);
   record.Function = 1;
-  record.AreaCode = Word(area, VORN_BAD_SETTING_AREA_CODE);
+  record.AreaCode = FitOrRefuse<uint16_t>(area, VORN_BAD_SETTING_AREA_CODE);
   record.CheckMode = LowByte(check_mode);
   RequireQbDone(Quen_MakeRelayCard(&record));
 }
@@ -66,9 +55,9 @@ void WriteQbClearCard(int32_t type) {
 void WriteQbLimitsCard(int32_t type, int32_t area, const MeterLimits& limits, int64_t meter_no) {
   QbInitRecord record{};
   record.Variant = QbVariant(type);
-  record.AreaCode = Word(area, VORN_BAD_SETTING_AREA_CODE);
+  record.AreaCode = FitOrRefuse<uint16_t>(area, VORN_BAD_SETTING_AREA_CODE);
   PutDecimal(record.MeterNo, meter_no, VORN_BAD_METER_NO);
-  record.AlertLevel = Word(limits.AlertLevel1, VORN_BAD_SECOND_LIMIT);
+  record.AlertLevel = FitOrRefuse<uint16_t>(limits.AlertLevel1, VORN_BAD_SECOND_LIMIT);
   record.CurrentLoad = limits.CurrentLoad;
   record.Options = 0xD0;
   RequireQbDone(Quen_MakeInitCard(&record));
@@ -101,7 +90,7 @@ void WriteYhClearCard(int32_t port, int32_t type, int32_t area, int32_t yh_numbe
 }
 
 void WriteJdCard(JdFunction function, int32_t parameter, const char* text) {
-  RequireZero(JD_Write4442_Func_Card(ReadJdSettingPort(), 230, function, parameter, text));
+  RequireZero(JD_Write4442_Func_Card(ReadJdPort(), 230, function, parameter, text));
 }
 
 }  // namespace vorn::cardlib
