@@ -5,12 +5,16 @@
 #include "common/Refusal.h"
 #include "control/Results.h"
 #include "control/adapters/Own.h"
+#include "control/adapters/SystemCard.h"
+#include "control/adapters/T5557.h"
 
 namespace vorn::control {
 namespace {
 
 constexpr Adapter kAdapters[] = {
     {1, PortAsSet(0), OwnReadCardID, OwnReadCard, OwnWriteCard},
+    {13, PortOr(7, 100), RwReadCardID, RwReadCard, RwWriteCard, RwWriteFuncCard, PortOr(7, 100)},
+    {25, PortAsSet(9), T5557ReadCardID, T5557ReadCard, T5557WriteCard},
 };
 
 int32_t IdentifyAs(const Adapter& adapter, const ReaderPortMap& ports, TCardInfo& info) {

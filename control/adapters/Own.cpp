@@ -1,9 +1,11 @@
 #include "control/adapters/Own.h"
 
+#include <algorithm>
 #include <string>
 
 #include "control/adapters/CardLibrary.h"
 #include "control/adapters/Helpers.h"
+#include "control/adapters/ProductLines.h"
 
 namespace vorn::control {
 namespace {
@@ -11,6 +13,32 @@ namespace {
 // ReadPubData wants some area code, and replaces it with the card's.
 constexpr int32_t kAnyArea = 1;
 constexpr int32_t kBindUserArea = 200;
+
+struct ProductLine {
+  uint16_t meter_type;
+  int32_t (*read_card)(TCardInfo& info);
+  int32_t (*write_card)(const TCardInfo& info);
+};
+
+constexpr ProductLine kProductLines[] = {
+    {130, QbReadCard, QbWriteCard},
+    {131, QbReadCard, QbWriteCard},
+    {143, CpuReadCard, CpuWriteCard},
+    {144, CpuReadCard, CpuWriteCard},
+    {211, InfraWaterReadCard, InfraWaterWriteCard},
+    {219, QbReadCard, QbWriteCard},
+    {221, WirelessReadCard, WirelessWriteCard},
+    {234, InfraStepReadCard, InfraStepWriteCard},
+    {240, QbReadCard, QbWriteCard},
+    {262, LessStepReadCard, LessStepWriteCard},
+};
+
+// Null for the meter types that VornMeter serves.
+const ProductLine* FindProductLine(const TCardInfo& info) {
+  const auto* found =
+      std::ranges::find(kProductLines, FirstMeter(info).HeadID, &ProductLine::meter_type);
+  return found == std::end(kProductLines) ? nullptr : found;
+}
 
 int32_t VornReadCardID(int32_t port, TCardInfo& info) {
   return Answered([&] {
@@ -24,11 +52,19 @@ int32_t VornReadCardID(int32_t port, TCardInfo& info) {
 
 }  // namespace
 
-int32_t OwnReadCardID(int32_t port, TCardInfo& info) { return VornReadCardID(port, info); }
+int32_t OwnReadCardID(int32_t port, TCardInfo& info) {
+  return VornReadCardID(port, info) == kDone ? kDone : CpuReadCardID(info);
+}
 
-int32_t OwnReadCard(int32_t port, TCardInfo& info) { return VornReadCard(port, info); }
+int32_t OwnReadCard(int32_t port, TCardInfo& info) {
+  const ProductLine* line = FindProductLine(info);
+  return line != nullptr ? line->read_card(info) : VornReadCard(port, info);
+}
 
-int32_t OwnWriteCard(int32_t port, TCardInfo& info) { return VornWriteCard(port, info); }
+int32_t OwnWriteCard(int32_t port, TCardInfo& info) {
+  const ProductLine* line = FindProductLine(info);
+  return line != nullptr ? line->write_card(info) : VornWriteCard(port, info);
+}
 
 int32_t OwnBindUser(int32_t port, int64_t user_id) {
   TEData rec = InitEData(kBindUserArea);

@@ -1,0 +1,68 @@
+// The built control reaches the DLLs of the product lines, the system cards and the T5557 cards.
+#include <tuple>
+
+#include "com/Guard.h"
+#include "tests/control/lines/Records.h"
+#include "tests/control/wine/Host.h"
+
+namespace vorn::test {
+namespace {
+
+using sim::Outside;
+using std::tuple;
+using LineLibraries = Host;
+using Method = decltype(&IVornMeterX::ReadCard);
+
+std::string Ask(Method method, const std::string& request) {
+  Outside().calls.clear();
+  com::Variant answer;
+  com::Check((NewControl().Get()->*method)(com::Variant(request), &answer));
+  return com::TextOf(answer);
+}
+
+TEST_F(LineLibraries, EachSellsAndReads) {
+  const Keys rw{{"VendorID", "13"}};
+  const Keys t5557{{"VendorID", "25"}, {"CardID", "12"}};
+  const Keys cpu{{"CardID", "12"}};
+  Outside().Script("GWSD.OpenCom", 1);
+  Outside().Script("ScMwT5557_PUB.PublishNewCard", 1);
+  for (const auto& [type, card, library, write, read, done] :
+       std::vector<tuple<const char*, Keys, std::string, const char*, const char*, int>>{
+           {"130", {}, "QBmeterInterface.", "Write_QB_Elec", "Read_QB_Elec", 0},
+           {"219", {}, "QBmeterInterface.", "Write_QB_Water", "Read_QB_Water", 0},
+           {"240", {}, "QB_Hot_MeterInterface.", "Write_QB_HOT_Water", "Read_QB_HOT_Water", 0},
+           {"234", {}, "InfraStepMeter.", "Write_Infra_Water", "Read_Infra_Water", 0},
+           {"262", {}, "WriteLessStepMeter.", "Write_Less_STEP_Water", "Read_Less_Step_Water", 0},
+           {"211", {}, "InfraWater_Interface.", "Write_infraWater_Card", "Read_infraWater_Card", 0},
+           {"221", {}, "WireLess_Meter.", "WriteLessUserCard", "ReadLessUserCard", 0},
+           {"143", cpu, "GWSD.", "Make_User_Card_Loh_sm1", "ReadUser", 0},
+           {"233", rw, "DllRWCard.", "WriteSystemCard", "ReadSystemCardInfo", 1},
+           {"263", t5557, "ScMwT5557_PUB.", "RechargeCard", "ReadT5557Card", 1}}) {
+    SCOPED_TRACE(write);
+    const Keys meter{{"HeadID", type},
+                     {"iOpert", "1"},
+                     {"MeterCode", "12"},
+                     {"StarTime", "20240101"},
+                     {"EndTime", "20240131"}};
+    const std::string request = CardRequest(kXml, card, {meter});
+    Outside().Script(library + write, done);
+    EXPECT_EQ(IdOf(Ask(&IVornMeterX::WriteCard, request)), 1);
+    EXPECT_NO_THROW(Outside().Last(library + write));
+    Ask(&IVornMeterX::ReadCard, request);
+    EXPECT_NO_THROW(Outside().Last(library + read));
+  }
+}
+
+TEST_F(LineLibraries, RecordsPassedByValueArriveWhole) {
+  Ask(&IVornMeterX::WriteCard, CardRequest(kJson, {}, {{{"HeadID", "211"}}}));
+  EXPECT_EQ(Dump(Received(0)),
+            Record(240, {{0, 7}, {4, 1}, {8, 12345LL}, {16, 150.0f}, {20, 1}, {24, 10}, {28, 20}}));
+
+  Ask(&IVornMeterX::WriteCard, CardRequest(kJson, {}, {{{"HeadID", "221"}, {"MetOrder", "3"}}}));
+  const auto third = reinterpret_cast<uint32_t>(Outside().calls.at(0).arguments[3].memory.data());
+  EXPECT_EQ(Dump(Received(0)), Record(32, {{0, 7}, {2, 1}, {8, 12345LL}, {24, third}}));
+  EXPECT_EQ(Dump(Received(0, 3)), Record(104, {{2, 20}, {4, 10}, {8, 150LL}}));
+}
+
+}  // namespace
+}  // namespace vorn::test
