@@ -2,6 +2,7 @@
 // through the library's codecs, so that they can disagree with it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "common/Bytes.h"
@@ -13,12 +14,16 @@ struct CardMeter {
   int32_t total_bought = 0;
   int32_t used = 0;
   uint8_t status = 0;
+  std::array<uint8_t, 8> owner{};  // The header of the last user card.
 };
 
 // Type 103, in kWh.
 struct ElectricMeter : CardMeter {
   // Takes the sale and writes the readings back. False when the card is not a valid one.
   bool TakeCard(ByteSpan card);
+
+  // Adds its record to a meter-reading card. False when it is none, or full.
+  bool LeaveRecord(ByteSpan card) const;
 };
 
 // Type 203, in tenths of a cubic metre.
@@ -27,6 +32,8 @@ struct WaterMeter : CardMeter {
 
   // The same for its record alone, wherever that lies.
   bool TakeRecord(ByteSpan record);
+
+  bool LeaveRecord(ByteSpan card) const;
 
   int slot = 1;
   int year = 2024;
