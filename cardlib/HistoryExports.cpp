@@ -1,5 +1,6 @@
 // The exports that count and read the records on a meter-reading card.
 #include "cardlib/Library.h"
+#include "cardlib/cards/SingleReadings.h"
 
 using namespace vorn::cardlib;
 
@@ -28,4 +29,20 @@ int32_t __stdcall ReadO16CardTimes(int32_t port) {
 int32_t __stdcall ReadO16Card(int32_t port, int32_t index, TOData* rec) {
   return UserCardExport(port,
                         [&](TUserCard& card) { card.ReadO16Card(port, index, Required(rec)); });
+}
+
+int32_t __stdcall ReadECard_rif(int32_t port, TEData* rec) {
+  return UserCardExport(port, [&](TUserCard& card) { ReadECardRif(card, port, Required(rec)); });
+}
+
+int32_t __stdcall ReadWCard_rif(int32_t port, TWData* rec) {
+  return UserCardExport(port, [&](TUserCard& card) { ReadWCardRif(card, port, Required(rec)); });
+}
+
+int32_t __stdcall Read_Infa_ZG_Card(int32_t port, TWData* rec) {
+  return UserCardExport(port, [&](TUserCard& card) { ReadInfaZGCard(card, port, Required(rec)); });
+}
+
+int32_t __stdcall Read_QB_CBCard(int32_t /*ignored*/, TWData* rec) {
+  return Export([&] { ReadSectorReadingCard(Required(rec)); });
 }

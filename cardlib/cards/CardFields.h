@@ -65,6 +65,11 @@ struct LowNibble10 {
   static int32_t Of(ByteView bytes, int32_t next) { return NibbleCheck10(bytes, LowByte(next)); }
 };
 
+struct WholeByte10 {
+  static U8 Place(size_t at) { return {at}; }
+  static int32_t Of(ByteView bytes, int32_t /*next*/) { return NibbleCheck10(bytes, 0); }
+};
+
 }  // namespace rules
 
 using Check5A = Check<rules::Byte5A>;
@@ -74,6 +79,8 @@ using CheckNibble5 = Check<rules::Nibble5>;
 using CheckHighNibble = Check<rules::HighNibble10>;
 // In the low nibble of the next byte. It covers the high nibble too, so seal after setting that.
 using CheckNibble = Check<rules::LowNibble10>;
+// The same beside a high nibble of 0.
+using CheckNibbleByte = Check<rules::WholeByte10>;
 
 // A meter's date in two and a half bytes: the year since 2000, a month nibble, two day digits.
 struct DateTriple {
@@ -110,6 +117,13 @@ template <class Field>
 void PutOrRefuse(const Field& field, ByteSpan image, int64_t value, int32_t code) {
   Require(field.Fits(value), code);
   field.Put(image, value);
+}
+
+// A quantity as a count of tenths (`per_unit` 10), hundredths and so on.
+template <class Field>
+void PutScaled(const Field& field, ByteSpan image, double quantity, int32_t per_unit,
+               int32_t code) {
+  PutOrRefuse(field, image, RoundOrRefuse(quantity * per_unit, code), code);
 }
 
 // Between the host's units and the card's, by a record's Multiply.

@@ -10,6 +10,10 @@ bool HasInfraredLetter(ByteView image) {
   return letter == 'A' || letter == 'C';
 }
 
+bool HasDecimalHeader(ByteView image) {
+  return t5557::kDecimalMark.IsOn(image) && t5557::kDecimalHeaderCheck.Holds(image);
+}
+
 void ComposeAt24c02(ByteSpan image, const CardHeader& header) {
   at24c02::kHeader.Put(image, header);
   at24c02::kUserCardMark.Put(image);
@@ -45,8 +49,14 @@ void infrared::RequireLetterLayout(ByteView image) {
   Require(kMark.IsOn(image), VORN_FORMAT_MARK_MISSING);
 }
 
+bool t5557::HasSealedHeader(ByteView image) {
+  return kHeaderCheck.Holds(image) || HasDecimalHeader(image);
+}
+
 CardHeader t5557::DecodeHeader(ByteView image, int32_t meter_type) {
-  if (kLetter.Get(image) == 'A' || kLetter.Get(image) == 'F') {
+  // In the letter's place type 218 has the high byte of its user number.
+  const bool has_letter = kLetter.Get(image) == 'A' || kLetter.Get(image) == 'F';
+  if (has_letter && !(meter_type == 218 && HasDecimalHeader(image))) {
     Require(kLetterMark.IsOn(image), VORN_FORMAT_MARK_MISSING);
     return {kLetterAreaCode.Get(image), 1, kLetterUserNo.Get(image)};
   }

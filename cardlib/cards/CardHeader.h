@@ -81,6 +81,12 @@ constexpr HeaderFields<Be16, Be40> kCheckedHeader{{0}, {2}, {3}};
 constexpr Mark kCheckedMark{11, {0xFA}};
 constexpr Check5A kCheckedHeaderCheck{0, 14};
 
+// A water or third-family meter's record.
+constexpr size_t kRecordSize = 40;
+constexpr size_t RecordStart(int32_t slot) { return 48 + kRecordSize * (slot - 1); }
+// One bit for each water meter, the highest for the first.
+constexpr U8 kSlotBits{12};
+
 // Refuses an image that is not in the first layout.
 void RequireLetterLayout(ByteView image);
 }  // namespace infrared
@@ -100,13 +106,16 @@ constexpr Check5A kLetterTotalsCheck{12, 21};
 constexpr Digits kDecimalAreaCode{Hi(0), 4};
 constexpr Digits kDecimalCardType{Hi(2), 4};
 constexpr Be24 kDecimalUserNo{4};
+constexpr CheckNibbleByte kDecimalHeaderCheck{0, 6};
 constexpr Mark kDecimalMark{8, {0x85, 0xCC}};
 
 // All other types. Type 213 alone writes the user number in decimal digits.
 constexpr U8 kAreaCode{0};
 constexpr HexDigits kUserNo{Hi(1), 5};
 constexpr Digits kUserNo213{Hi(1), 5};
+constexpr CheckNibble kHeaderCheck{0, 2};
 
+bool HasSealedHeader(ByteView image);
 CardHeader DecodeHeader(ByteView image, int32_t meter_type);
 }  // namespace t5557
 

@@ -17,6 +17,10 @@ using Third = Format<TOData>;
 
 constexpr Electric kE101{ReadE101, WriteE101};
 constexpr Electric kE103{ReadE103, WriteE103};
+constexpr Electric kE120{ReadE120, WriteE120};
+constexpr Electric kE122{ReadE122, WriteE122};
+constexpr Electric kE130{ReadE130, WriteE130, CheckE130};
+constexpr Water kW219{ReadW219, WriteW219, CheckW219};
 
 constexpr Electric kE132{ReadE132, WriteE132, CheckE132};
 constexpr Electric kE134{ReadE134, WriteE134, CheckE134};
@@ -35,28 +39,28 @@ constexpr MeterType kMeterTypes[] = {
     {111, 111, kAt24c02,       Header::kAt24c02,     kE101, kRequired},
     {113, 113, kSle4442,       Header::kSle4442,     kE103, kAlwaysOne},
     {114, 114, kSle4442,       Header::kSle4442,     kE103, kRequired},
-    {120, 120, kInfraredShort, Header::kInfrared,    {}, kAlwaysOne},
-    {121, 121, kInfraredShort, Header::kInfrared,    {}, kRequired},
-    {122, 122, kT5557,         Header::kLetterT5557, {}},
-    {123, 124, kT5557,         Header::kByFormat,    {}},
+    {120, 120, kInfraredShort, Header::kInfrared,    kE120, kAlwaysOne},
+    {121, 121, kInfraredShort, Header::kInfrared,    kE120, kRequired},
+    {122, 122, kT5557,         Header::kLetterT5557, kE122},
+    {123, 124, kT5557,         Header::kByFormat,    Electric{ReadE123, WriteE123}},
     {125, 125, kT5557,         Header::kByFormat,    {}},  // Has setting cards only.
-    {127, 127, kT5557,         Header::kLetterT5557, {}},
-    {128, 129, kT5557,         Header::kByFormat,    {}},
-    {130, 131, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+    {127, 127, kT5557,         Header::kLetterT5557, kE122},
+    {128, 129, kT5557,         Header::kByFormat,    Electric{ReadE128, WriteE128}},
+    {130, 131, kS50,           Header::kByFormat,    kE130, kAny, kDirect},
 
     {203, 209, kSle4442,       Header::kSle4442,     Water{ReadW203, WriteW203}},
-    {211, 211, kInfraredLong,  Header::kInfrared,    {}},
-    {213, 213, kT5557,         Header::kByFormat,    {}},
-    {214, 214, kT5557,         Header::kByFormat,    {}},
-    {215, 215, kT5557,         Header::kByFormat,    {}},
-    {216, 217, kT5557,         Header::kByFormat,    {}},
-    {218, 218, kT5557,         Header::kByFormat,    {}},
-    {219, 219, kS50,           Header::kByFormat,    {}, kAny, kDirect},
-    {237, 238, kS50,           Header::kByFormat,    {}, kAny, kDirect},
+    {211, 211, kInfraredLong,  Header::kInfrared,    Water{ReadW211, WriteW211}},
+    {213, 213, kT5557,         Header::kByFormat,    Water{ReadW213, WriteW213}},
+    {214, 214, kT5557,         Header::kByFormat,    Water{ReadW214, WriteW214}},
+    {215, 215, kT5557,         Header::kByFormat,    Water{ReadW215, WriteW215}},
+    {216, 217, kT5557,         Header::kByFormat,    Water{ReadW216, WriteW216}},
+    {218, 218, kT5557,         Header::kByFormat,    Water{ReadW218, WriteW218}},
+    {219, 219, kS50,           Header::kByFormat,    kW219, kAny, kDirect},
+    {237, 238, kS50,           Header::kByFormat,    kW219, kAny, kDirect},
 
     {301, 303, kAt24c02,       Header::kThirdFamily, Third{ReadO301, WriteO301}},
     {311, 313, kSle4442,       Header::kSle4442,     Third{ReadO311, WriteO311}},
-    {320, 320, kInfraredLong,  Header::kInfrared,    {}},
+    {320, 320, kInfraredLong,  Header::kInfrared,    Third{ReadO320, WriteO320}},
 
     // Served by other makers' libraries.
     {132, 133, kS50,           Header::kByFormat,    kE132, kAny, kDirect},

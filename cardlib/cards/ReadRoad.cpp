@@ -39,13 +39,6 @@ CardKind HeaderMedium(int32_t meter_type) {
   return *medium;
 }
 
-ByteView ReadIntoImage(TUserCard& card, int32_t port, int32_t length, CardKind medium) {
-  // Cleared first, so that a failed read leaves nothing of the last meter to be decoded.
-  card.Image = {};
-  card.Image = ReaderSession(card.Card, port, kFastBaud).Read(0, length, medium);
-  return card.Image;
-}
-
 CardHeader ReadAt24c02Header(TUserCard& card, int32_t port, int32_t meter_type) {
   if (FindMeterType(meter_type).header == HeaderLayout::kThirdFamily) {
     return at24c02::kThirdHeader.Get(card.ReadInPlace(port, 64, 8, kAt24c02));
@@ -66,7 +59,7 @@ OldCard DecodeInfraredLetterLayout(ByteView image) {
 
 CardHeader ReadInfraredHeader(TUserCard& card, int32_t port, CardKind medium) {
   const int32_t length = medium == kInfraredShort ? kShortImageSize : VORN_CARD_SIZE;
-  const ByteView image = ReadIntoImage(card, port, length, medium);
+  const ByteView image = card.ReadIntoImage(port, length, medium);
   if (infrared::kCheckedHeaderCheck.Holds(image) && infrared::kCheckedMark.IsOn(image)) {
     return infrared::kCheckedHeader.Get(image);
   }
@@ -75,7 +68,7 @@ CardHeader ReadInfraredHeader(TUserCard& card, int32_t port, CardKind medium) {
 
 CardHeader ReadS50Header(TUserCard& card, int32_t port) {
   if (const auto header = ReadQbHeader()) return *header;
-  return s50::DecodeHeader(ReadIntoImage(card, port, 0, kS50));
+  return s50::DecodeHeader(card.ReadIntoImage(port, 0, kS50));
 }
 
 CardHeader ReadHeader(TUserCard& card, int32_t port, CardKind medium, int32_t meter_type) {
@@ -88,7 +81,7 @@ CardHeader ReadHeader(TUserCard& card, int32_t port, CardKind medium, int32_t me
     case kInfraredLong:
       return ReadInfraredHeader(card, port, medium);
     case kT5557:
-      return t5557::DecodeHeader(ReadIntoImage(card, port, t5557::kCardSize, kT5557), meter_type);
+      return t5557::DecodeHeader(card.ReadIntoImage(port, t5557::kCardSize, kT5557), meter_type);
     case kS50:
       return ReadS50Header(card, port);
     case kWireless:
@@ -172,7 +165,7 @@ OldCard TUserCard::ReadOldCard(int32_t port, ReadMode mode) {
   }
   if (IsInfrared(medium)) {
     const int32_t length = medium == kInfraredShort ? kShortImageSize : 224;
-    const ByteView image = ReadIntoImage(*this, port, length, medium);
+    const ByteView image = ReadIntoImage(port, length, medium);
     if (infrared::kCheckedHeaderCheck.Holds(image)) return {infrared::kCheckedHeader.Get(image)};
     return DecodeInfraredLetterLayout(image);
   }

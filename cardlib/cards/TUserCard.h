@@ -51,6 +51,9 @@ class TUserCard {
   CardImage Read(int32_t port, int32_t start, int32_t length, CardKind kind);
   CardImage ReadInPlace(int32_t port, int32_t start, int32_t length, CardKind kind);
 
+  // Reads from address 0 into Image, at the fast speed.
+  ByteView ReadIntoImage(int32_t port, int32_t length, CardKind kind);
+
   // For a format's writer: the place in Image of one meter's sale. Refuses when an earlier record
   // of the same write has any of it, whose sale would be lost.
   ByteSpan Claim(size_t first, size_t count);

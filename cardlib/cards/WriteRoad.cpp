@@ -1,5 +1,6 @@
 // The one road by which a sale or an account opening reaches a user card.
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "cardlib/cards/MeterTypes.h"
@@ -92,11 +93,20 @@ void RequireOneCard(const MeterType& lead, const RecordList& records) {
   });
 }
 
+// The later of two records for one meter would overwrite the sale of the earlier.
+void RequireDistinctSlots(const RecordList& records) {
+  std::set<int32_t> slots;
+  for (const TWData* rec : records.water) {
+    Require(rec == nullptr || slots.insert(rec->Slot).second, VORN_BAD_SLOT);
+  }
+}
+
 void WriteDirectly(TUserCard& card, int32_t port, const MeterType& type,
                    const RecordList& records) {
   Compose(card.Image, records, [](const auto& format, const auto& rec) {
     if (format.check != nullptr) format.check(rec);
   });
+  if (type.medium == kS50) RequireDistinctSlots(records);
   WriteRecords(card, port, records);
   if (type.write_list != nullptr) type.write_list(port, records);
 }
@@ -110,6 +120,12 @@ int32_t ImageLength(const MeterType& type, const RecordList& records) {
     return VORN_CARD_SIZE;
   }
   return 64;
+}
+
+// Where the marker would be, a T5557 user card has bytes of its sale or even of its user number.
+bool IsOperatorCard(ByteView image, CardKind medium) {
+  if (medium == kT5557 && t5557::HasSealedHeader(image)) return false;
+  return sle4442::kOperatorMarker.IsOn(image);
 }
 
 PasswordChange PasswordsFor(ImageView before, ImageView after, int32_t meter_type, CardKind medium,
@@ -149,7 +165,7 @@ void TUserCard::WriteUserCard(int32_t port, const RecordList& records, WriteMode
     Image = {};
     Image = Read(port, 0, length, medium);
   }
-  Require(!has_password || !sle4442::kOperatorMarker.IsOn(Image), VORN_IS_AN_OPERATOR_CARD);
+  Require(!has_password || !IsOperatorCard(Image, medium), VORN_IS_AN_OPERATOR_CARD);
 
   const CardImage before = Image;
   WriteRecords(*this, port, records);

@@ -51,6 +51,11 @@ int32_t MulDivRound(int32_t a, int32_t b, Scaling scaling) {
   return b == 0 ? a : Narrow<int32_t>(RoundHalfUp(ToSingle(static_cast<double>(a) / b)));
 }
 
+uint8_t IntToBcd(int value) {
+  while (value > 99) value /= 10;
+  return LowByte(value / 10 << 4 | value % 10);
+}
+
 double EncodeDateClamped(int year, int month, int day) {
   month = std::clamp(month, 1, 12);
   return EncodeDate({year, month, std::min(day, DaysInMonth(year, month))}).value_or(0);

@@ -35,6 +35,9 @@ int64_t RoundTenths(float value);
 enum class Scaling { kMultiply, kDivide };
 int32_t MulDivRound(int32_t a, int32_t b, Scaling scaling);
 
+// The first two decimal digits of a value that is not negative, packed into one byte.
+uint8_t IntToBcd(int value);
+
 // Brings a month or day that is too large, or a month of 0, into range. 0 when that gives no date.
 double EncodeDateClamped(int year, int month, int day);
 

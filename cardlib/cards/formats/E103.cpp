@@ -1,7 +1,6 @@
 // Types 103 to 105, 113 and 114: electricity on an SLE4442, with check bytes.
 #include <algorithm>
 
-#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
 
@@ -19,58 +18,23 @@ constexpr U8 kStatusBits{20};
 constexpr int32_t kBlockStart = 208;
 constexpr int32_t kBlockSize = 32;
 
-// The sale: written at the counter, taken by the meter.
-constexpr Le16 kAlertLevel1{208};
-constexpr U8 kModeBits{209};  // Shares the alarm level's high byte.
-constexpr Le16 kAlertLevel2{210};
-constexpr Le16 kCurrentLoad{212};
-constexpr Le24 kParamQty2{214};
-constexpr Le24 kParamQty1{217};
-constexpr Le24 kBuyQty{220};
-constexpr Check5A kSaleCheck{208, 222};
-
-// Written back by the meter.
-constexpr Le24 kTotalDosage{224};
-constexpr Le24 kUsedQty{227};
-constexpr U8 kPulseRemainder{230};
-constexpr Check5A kTotalsCheck{224, 230};
-constexpr size_t kReturnArea = 232;
+// In the block.
+constexpr U8 kPulseRemainder{22};
+constexpr size_t kReturnArea = 24;
 
 constexpr int32_t kCountsPulses = 105;
 
-void EncodeE103(const TEData& rec, ByteSpan image) {
-  const bool scaled = FindMeterType(rec.MeterType).multiply == MultiplyRule::kRequired;
-  const auto put_quantity = [&](const Le24& field, double quantity) {
-    PutOrRefuse(field, image, ToCardUnits(quantity, scaled ? rec.Multiply : 1), VORN_BAD_QUANTITY);
-  };
-  kAlertLevel1.Put(image, rec.AlertLevel1);
-  kModeBits.PutLow(image, kModeBits.Get(image) ^ rec.ModeBits);
-  kAlertLevel2.Put(image, rec.AlertLevel2);
-  kCurrentLoad.Put(image, rec.CurrentLoad);
-  put_quantity(kParamQty2, rec.ParamQty2);
-  put_quantity(kParamQty1, rec.ParamQty1);
-  put_quantity(kBuyQty, rec.BuyQty);
-  kSaleCheck.Seal(image);
-}
-
-void DecodeE103(TEData& rec, ByteView image) {
-  Require(kSaleCheck.Holds(image) && kTotalsCheck.Holds(image), VORN_E_NO_METER_DATA);
-  const auto quantity = [&](const Le24& field) {
-    return ToHostUnits(field.GetOrZero(image), rec.Multiply);
-  };
-  rec.ModeBits = kModeBits.GetOrZero(image) & 3;
-  rec.ParamQty2 = quantity(kParamQty2);
-  rec.ParamQty1 = quantity(kParamQty1);
-  rec.BuyQty = InUnits(quantity(kBuyQty));
-  rec.TotalDosage = quantity(kTotalDosage);
-  rec.UsedQty = InUnits(quantity(kUsedQty));
+void DecodeE103(TEData& rec, ByteView block) {
+  Require(sale_block::kSaleCheck.Holds(block), VORN_E_NO_METER_DATA);
+  sale_block::DecodeQuantities(rec, block);
+  rec.ModeBits = sale_block::kModeBits.GetOrZero(block) & 3;
   if (rec.MeterType == kCountsPulses) {
     // The meter counts down, in sixteens, the pulses left of the unit that it has begun.
-    const int64_t tenths_left = Round(kPulseRemainder.Get(image) * 160.0 / rec.MetConst);
+    const int64_t tenths_left = Round(kPulseRemainder.Get(block) * 160.0 / rec.MetConst);
     rec.UsedQty = ToSingle(rec.UsedQty + 1.0 - static_cast<double>(tenths_left) / 10);
   }
-  rec.Surplus = ToSingle(static_cast<double>(rec.TotalDosage) - rec.UsedQty);
-  DecodeReturnBytes(image, kReturnArea, rec);
+  rec.Surplus = SurplusOf(rec);
+  DecodeReturnBytes(block, kReturnArea, rec);
 }
 
 }  // namespace
@@ -84,18 +48,16 @@ void ReadE103(TUserCard& card, int32_t port, TEData& rec) {
   rec.StatusBits = kStatusBits.Get(head);
   RequireOwner(sle4442::kHeader.Get(head), rec);
 
-  const CardImage block = card.ReadInPlace(port, kBlockStart, kBlockSize, CardKind::kSle4442);
+  const CardImage block = card.Read(port, kBlockStart, kBlockSize, CardKind::kSle4442);
   Require(rec.MeterType != kCountsPulses || rec.MetConst != 0, VORN_BAD_CONSTANT);
   DecodeE103(rec, block);
 }
 
 void WriteE103(TUserCard& card, int32_t /*port*/, const TEData& rec) {
-  RequireBelow(rec.BuyQty, 0x1p24, VORN_BAD_QUANTITY);
-  RequireKeysFit(rec, Le40::kMax, Le16::kMax);
-  RequireLimitsFit(rec, 1023);
-
-  std::ranges::fill(card.Claim(kBlockStart, kBlockSize), 0);
-  EncodeE103(rec, card.Image);
+  sale_block::RequireFits(rec);
+  const ByteSpan block = card.Claim(kBlockStart, kBlockSize);
+  std::ranges::fill(block, 0);
+  sale_block::Encode(rec, rec.ModeBits, block);
   if (rec.OperMode >= VORN_OPENING) {
     kFormatLetter.Put(card.Image);
     kVariantLetter.Put(card.Image, E103Letter(rec.MeterType));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cardlib/cards/CardFields.h"
+#include "cardlib/cards/MeterTypes.h"
 
 namespace vorn::cardlib {
 
@@ -28,6 +28,43 @@ void DecodeReturnMaxima(ByteView image, size_t at, TEData& rec) {
   rec.ReturnWord2 = area.ReturnWord2;
   rec.ReturnMax1 = std::max(area.ReturnByte1, area.ReturnByte3);
   rec.ReturnMax2 = std::max(area.ReturnByte2, area.ReturnByte4);
+}
+
+float SurplusOf(const TEData& rec) {
+  return ToSingle(static_cast<double>(rec.TotalDosage) - rec.UsedQty);
+}
+
+void sale_block::RequireFits(const TEData& rec) {
+  RequireBelow(rec.BuyQty, 0x1p24, VORN_BAD_QUANTITY);
+  RequireKeysFit(rec, Le40::kMax, Le16::kMax);
+  RequireLimitsFit(rec, 1023);
+}
+
+void sale_block::Encode(const TEData& rec, int32_t mode_bits, ByteSpan block) {
+  const bool scaled = FindMeterType(rec.MeterType).multiply == MultiplyRule::kRequired;
+  const auto put_quantity = [&](const Le24& field, double quantity) {
+    PutOrRefuse(field, block, ToCardUnits(quantity, scaled ? rec.Multiply : 1), VORN_BAD_QUANTITY);
+  };
+  kAlertLevel1.Put(block, rec.AlertLevel1);
+  kModeBits.PutLow(block, kModeBits.Get(block) ^ mode_bits);
+  kAlertLevel2.Put(block, rec.AlertLevel2);
+  kCurrentLoad.Put(block, rec.CurrentLoad);
+  put_quantity(kParamQty2, rec.ParamQty2);
+  put_quantity(kParamQty1, rec.ParamQty1);
+  put_quantity(kBuyQty, rec.BuyQty);
+  kSaleCheck.Seal(block);
+}
+
+void sale_block::DecodeQuantities(TEData& rec, ByteView block) {
+  Require(kTotalsCheck.Holds(block), VORN_E_NO_METER_DATA);
+  const auto quantity = [&](const Le24& field) {
+    return ToHostUnits(field.GetOrZero(block), rec.Multiply);
+  };
+  rec.ParamQty2 = quantity(kParamQty2);
+  rec.ParamQty1 = quantity(kParamQty1);
+  rec.BuyQty = InUnits(quantity(kBuyQty));
+  rec.TotalDosage = quantity(kTotalDosage);
+  rec.UsedQty = InUnits(quantity(kUsedQty));
 }
 
 }  // namespace vorn::cardlib

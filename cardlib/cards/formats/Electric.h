@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cardlib/cards/CardFields.h"
 #include "common/Bytes.h"
 #include "include/VornMeter.h"
 
@@ -25,5 +26,32 @@ void RequireLimitsFit(const TEData& rec, int32_t max_alert_level1);
 // one; of the older meters' only the larger of each pair.
 void DecodeReturnBytes(ByteView image, size_t at, TEData& rec);
 void DecodeReturnMaxima(ByteView image, size_t at, TEData& rec);
+
+// What the meter has left of all that was bought.
+float SurplusOf(const TEData& rec);
+
+// The block of formats E103 and E120: the sale, written at the counter, and then the meter's
+// totals.
+namespace sale_block {
+constexpr Le16 kAlertLevel1{0};
+constexpr U8 kModeBits{1};  // Shares the alarm level's high byte.
+constexpr Le16 kAlertLevel2{2};
+constexpr Le16 kCurrentLoad{4};
+constexpr Le24 kParamQty2{6};
+constexpr Le24 kParamQty1{9};
+constexpr Le24 kBuyQty{12};
+constexpr Check5A kSaleCheck{0, 14};
+constexpr Le24 kTotalDosage{16};
+constexpr Le24 kUsedQty{19};
+constexpr Check5A kTotalsCheck{16, 22};
+
+void RequireFits(const TEData& rec);
+
+// Writes the sale, with the bits of `mode_bits` inverted in kModeBits.
+void Encode(const TEData& rec, int32_t mode_bits, ByteSpan block);
+
+// Refuses a block without the meter's totals.
+void DecodeQuantities(TEData& rec, ByteView block);
+}  // namespace sale_block
 
 }  // namespace vorn::cardlib

@@ -66,6 +66,16 @@ float GetQuantity(const Digits& field, ByteView record, int32_t meter_type) {
   return InUnits(field.Get(record), meter_type == kWholeUnitsType ? 1 : 10);
 }
 
+// As many periods as the record has room for.
+void DecodePeriods(std::span<float> periods, ByteView record, int32_t meter_type) {
+  size_t at = kPeriods;
+  for (float& period : periods) {
+    const bool fits = at + 3 <= static_cast<size_t>(WaterRecordSize(meter_type));
+    period = fits ? GetQuantity(Digits{Hi(at), 6}, record, meter_type) : kNoPeriodQty;
+    at += 3;
+  }
+}
+
 void EncodeOpening(const TWData& rec, ByteSpan sale) {
   const int32_t type = rec.MeterType;
   PutQuantity(kOpeningUsedQty, sale, rec.UsedQty, type);
@@ -117,7 +127,7 @@ void DecodeWideRecord(TWData& rec, ByteView record) {
 }  // namespace
 
 int32_t WaterRecordSize(int32_t meter_type) {
-  return meter_type == 204 || meter_type == 211 ? 40 : 56;
+  return meter_type == 204 || meter_type == 211 || meter_type == 320 ? 40 : 56;
 }
 
 WaterSale EncodeW203(const TWData& rec) {
@@ -149,14 +159,17 @@ void DecodeW203(TWData& rec, ByteView record) {
   rec.TotalDosage = GetQuantity(kTotalDosage, record, type);
   rec.UsedQty = GetQuantity(kUsedQty, record, type);
   rec.Surplus = rec.TotalDosage - rec.UsedQty;
+  DecodePeriods(rec.PeriodQty, record, type);
+}
 
-  // As many periods as the record has room for.
-  size_t at = kPeriods;
-  for (float& period : rec.PeriodQty) {
-    const bool fits = at + 3 <= static_cast<size_t>(WaterRecordSize(type));
-    period = fits ? GetQuantity(Digits{Hi(at), 6}, record, type) : kNoPeriodQty;
-    at += 3;
-  }
+void DecodeO320(TOData& rec, ByteView record) {
+  Require(kDateCheck.Holds(record), VORN_NO_METER_DATA);
+  Require(kTotalsCheck.Holds(record), VORN_TOTALS_CHECK_WRONG);
+  rec.ReadingDate = kReadingDate.Get(record);
+  Require(rec.ReadingDate != 0, VORN_NO_READING_DATE);
+  rec.Status = kStatusBits.Get(record);
+  rec.Reading = GetQuantity(kUsedQty, record, rec.MeterType);
+  DecodePeriods(rec.PeriodQty, record, rec.MeterType);
 }
 
 }  // namespace vorn::cardlib

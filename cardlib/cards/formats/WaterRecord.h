@@ -21,4 +21,7 @@ WaterSale EncodeW203(const TWData& rec);
 
 void DecodeW203(TWData& rec, ByteView record);
 
+// Type 320 answers in the same layout, with its reading in place of the used quantity.
+void DecodeO320(TOData& rec, ByteView record);
+
 }  // namespace vorn::cardlib

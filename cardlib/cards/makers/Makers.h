@@ -12,6 +12,7 @@ namespace vorn::cardlib {
 
 // QBQuenEMeter. It gives no header for a card that is not its own.
 std::optional<CardHeader> ReadQbHeader();
+void ReadQbClearCard(TEData& rec);
 void ReadE132(TUserCard& card, int32_t port, TEData& rec);
 void WriteE132(TUserCard& card, int32_t port, const TEData& rec);
 void CheckE132(const TEData& rec);

@@ -56,6 +56,16 @@ std::optional<CardHeader> ReadQbHeader() {
                     record.CardNo % kQbUserNoSpan};
 }
 
+void ReadQbClearCard(TEData& rec) {
+  QbForceRecord record{};
+  RequireZeroShifted(Quen_ReadForceCard(&record), VORN_QB_OFFSET);
+  rec.CardType = Narrow<int32_t>(record.CardNo / kQbUserNoSpan);
+  rec.UserNo = record.CardNo % kQbUserNoSpan;
+  rec.MetConst = record.MetConst;
+  rec.Surplus = InUnits(ToHostUnits(record.Surplus, rec.Multiply));
+  rec.UsedQty = InUnits(ToHostUnits(record.UsedQty, rec.Multiply));
+}
+
 void ReadE132(TUserCard& /*card*/, int32_t /*port*/, TEData& rec) {
   const QbUserRecord record = ReadUserCard();
   Require(record.Blacklisted != 1 || platform::AskYesNo("此用户是黑名单用户，继续操作吗？", "信息"),
