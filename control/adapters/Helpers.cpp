@@ -48,6 +48,11 @@ std::string FormatCardId(int64_t card_type, int64_t user_no) {
 std::string_view CardTypeText(std::string_view card_id) { return Substring(card_id, 0, 3); }
 std::string_view UserNoText(std::string_view card_id) { return Substring(card_id, 4, 10); }
 
+std::string FormatDigits(size_t count, int64_t number) {
+  const std::string text = std::to_string(number);
+  return number < 0 ? '-' + PadZeroLeft(count, text.substr(1)) : PadZeroLeft(count, text);
+}
+
 double RoundTo(int digits, double value) {
   double scale = 1;
   for (int i = 0; i < digits; ++i) scale *= 10;

@@ -32,6 +32,9 @@ std::string FormatCardId(int64_t card_type, int64_t user_no);
 std::string_view CardTypeText(std::string_view card_id);
 std::string_view UserNoText(std::string_view card_id);
 
+// With at least `count` digits, and a minus sign in front of them.
+std::string FormatDigits(size_t count, int64_t number);
+
 // To `digits` decimals by way of single precision, halves going away from zero.
 double RoundTo(int digits, double value);
 

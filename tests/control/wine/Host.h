@@ -57,8 +57,8 @@ struct IVornMeterX : IDispatch {
 };
 
 // Calls DllRegisterServer or another entry point without arguments.
-inline HRESULT CallEntryPoint(const char* name) {
-  static const HMODULE module = LoadLibraryW(L"Cardix.ocx");
+inline HRESULT CallEntryPoint(const char* name, const wchar_t* server = L"Cardix.ocx") {
+  const HMODULE module = LoadLibraryW(server);
   const auto entry = reinterpret_cast<void (*)()>(GetProcAddress(module, name));
   return entry != nullptr ? reinterpret_cast<HRESULT(__stdcall*)()>(entry)() : E_NOTIMPL;
 }
