@@ -18,7 +18,7 @@ namespace vorn::control {
 namespace {
 
 constexpr Adapter kAdapters[] = {
-    {1, PortAsSet(0), OwnReadCardID, OwnReadCard, OwnWriteCard},
+    {1, PortAsSet(0), OwnReadCardID, OwnReadCard, OwnWriteCard, WriteOwnFunctionCard},
     {10, {}, TmReadCardID, TmReadCard, TmWriteCard},
     {13, PortOr(7, 100), RwReadCardID, RwReadCard, RwWriteCard, RwWriteFuncCard, PortOr(7, 100)},
     {14, PortIndex(1), ZsReadCardID, ZsReadCard, ZsWriteCard, ZsWriteFuncCard},
@@ -28,7 +28,8 @@ constexpr Adapter kAdapters[] = {
     {18, {}, OthReadCardID, OthReadCard, OthWriteCard, OthWriteFuncCard},
     {20, {}, OthReadCardID, OthReadCard, OthWriteCard, OthWriteFuncCard},
     {24, PortAsSet(6), RfReadCardID, RfReadCard, RfWriteCard},
-    {25, PortAsSet(9), T5557ReadCardID, T5557ReadCard, T5557WriteCard},
+    {25, PortAsSet(9), T5557ReadCardID, T5557ReadCard, T5557WriteCard, WriteOwnFunctionCard,
+     PortOr(9, 1)},
     {27, {}, ItReadCardID, ItReadCard, ItWriteCard},
 };
 

@@ -113,7 +113,7 @@ double Scaled(double value, double scale) {
 }
 
 std::string DecimalGroup(size_t width, double value) {
-  const std::string digits = PadZeroLeft(width, FitTruncated<uint32_t>(std::round(value)));
+  std::string digits = PadZeroLeft(width, FitTruncated<uint32_t>(std::round(value)));
   Require(digits.size() == width, kDataError);
   return digits;
 }

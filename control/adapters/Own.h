@@ -2,14 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "control/request/CardInfo.h"
+#include "control/request/FuncCard.h"
 
 namespace vorn::control {
 
 int32_t OwnReadCardID(int32_t port, TCardInfo& info);
 int32_t OwnReadCard(int32_t port, TCardInfo& info);
 int32_t OwnWriteCard(int32_t port, TCardInfo& info);
+
+// Also serves the maker of the T5557 cards.
+int32_t WriteOwnFunctionCard(int32_t port, const TfuncCard& card, std::string& data_text);
 
 // The meter types that VornMeter serves.
 int32_t VornReadCard(int32_t port, TCardInfo& info);

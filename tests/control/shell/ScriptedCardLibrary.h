@@ -11,7 +11,7 @@
 
 namespace vorn::test {
 
-// VornMeter's user-card exports answer from scripts under their own names. At first reader 0 is on
+// VornMeter's exports answer from scripts under their own names. At first reader 0 is on
 // COM3, the card is that of CardRequest(), and every call succeeds.
 class ScriptedCardLibrary : public testing::Test {
  protected:

@@ -64,5 +64,30 @@ TEST_F(LineLibraries, RecordsPassedByValueArriveWhole) {
   EXPECT_EQ(Dump(Received(0, 3)), Record(104, {{2, 20}, {4, 10}, {8, 150LL}}));
 }
 
+TEST_F(LineLibraries, FunctionsOfTheSameNameGoToTheirOwnLibrary) {
+  for (const auto& [function, type, call] :
+       std::vector<tuple<const char*, const char*, std::string>>{
+           {"1", "130", "QBmeterInterface.Writecard_Clear(130, 7, 5)"},
+           {"1", "234", "InfraStepMeter.Writecard_Clear(234, 7, 5)"},
+           {"2", "130", "QBmeterInterface.Writecard_Check(130, 7)"},
+           {"2", "234", "InfraStepMeter.Writecard_Check(234, 7)"},
+           {"3", "130", "QBmeterInterface.Writecard_SetNo(130, 3)"},
+           {"4", "130", "QBmeterInterface.Writecard_ModifyDate(130, 7, 45293.25)"},
+           {"4", "240", "QB_Hot_MeterInterface.QB_HOT_Writecard_ModifyDate(240, 7, 45293.25)"}}) {
+    Ask(&IVornMeterX::WriteFunctionCard,
+        FunctionRequest(kXml, {{"CardFunc", function}, {"HeadID", type}}));
+    EXPECT_EQ(Outside().Shown(), Lines{call});
+  }
+
+  // VornMeter has these names too. Only it answers thus to an area code of 0, or to a meter type
+  // that has no such card.
+  for (const auto& [function, id] :
+       {tuple("1", -103), tuple("2", -103), tuple("4", -120), tuple("3", -112)}) {
+    const Keys changes{{"CardFunc", function}, {"SysCode", "0"}};
+    EXPECT_EQ(IdOf(Ask(&IVornMeterX::WriteFunctionCard, FunctionRequest(kXml, changes))), id);
+    EXPECT_EQ(Outside().Shown(), Lines{});
+  }
+}
+
 }  // namespace
 }  // namespace vorn::test
