@@ -9,7 +9,7 @@ namespace vorn::control {
 namespace {
 
 using com::Bstr;
-using touchcard::_Tessmeter;
+using Interface = touchcard::_Tessmeter;
 
 Bstr ToBstr(std::string_view text) { return Bstr(platform::ToWide(text)); }
 
@@ -27,40 +27,40 @@ class ComTouchLibrary : public TouchLibrary {
                                 touchcard::kTessmeterIid, object_.ReceiveVoid()));
   }
 
-  bool InitControl() override { return Call(&_Tessmeter::InitControl); }
-  bool ReadCard() override { return Call(&_Tessmeter::ReadCard); }
+  bool InitControl() override { return Call(&Interface::InitControl); }
+  bool ReadCard() override { return Call(&Interface::ReadCard); }
 
   bool WriteNewMeter(std::string_view type, int16_t size, std::string_view code, int16_t alarm,
                      int16_t prepurchase, int16_t overdraft) override {
-    return Call(&_Tessmeter::WriteNewMeter, ToBstr(type).Get(), size, ToBstr(code).Get(), alarm,
+    return Call(&Interface::WriteNewMeter, ToBstr(type).Get(), size, ToBstr(code).Get(), alarm,
                 prepurchase, overdraft);
   }
 
   bool WriteUserCard(std::string_view code) override {
-    return Call(&_Tessmeter::WriteUserCard, ToBstr(code).Get());
+    return Call(&Interface::WriteUserCard, ToBstr(code).Get());
   }
 
-  bool SaleWater(int16_t amount) override { return Call(&_Tessmeter::SaleWater, &amount); }
+  bool SaleWater(int16_t amount) override { return Call(&Interface::SaleWater, &amount); }
 
   bool DeleteWater(std::string_view code, std::string_view type, int16_t size,
                    int16_t amount) override {
     Bstr code_text;
     Bstr type_text;
-    return Call(&_Tessmeter::DeleteWater, ByReference(code_text, code),
-                ByReference(type_text, type), &size, &amount);
+    return Call(&Interface::DeleteWater, ByReference(code_text, code), ByReference(type_text, type),
+                &size, &amount);
   }
 
   Card Properties() override {
     Card card;
-    card.MeterCode = Text(&_Tessmeter::get_MeterCode);
+    card.MeterCode = Text(&Interface::get_MeterCode);
     com::Check(object_->get_CardWater(&card.CardWater));
     com::Check(object_->get_RemainNum(&card.RemainNum));
-    card.MeterStat = Text(&_Tessmeter::get_MeterStat);
-    card.GateState = Text(&_Tessmeter::get_GateState);
+    card.MeterStat = Text(&Interface::get_MeterStat);
+    card.GateState = Text(&Interface::get_GateState);
     return card;
   }
 
-  std::string ErrorInfo() override { return Text(&_Tessmeter::get_ErrorInfo); }
+  std::string ErrorInfo() override { return Text(&Interface::get_ErrorInfo); }
 
  private:
   template <class Method, class... Arguments>
@@ -70,13 +70,13 @@ class ComTouchLibrary : public TouchLibrary {
     return done != VARIANT_FALSE;
   }
 
-  std::string Text(HRESULT (__stdcall _Tessmeter::*property)(BSTR*)) {
+  std::string Text(HRESULT (__stdcall Interface::*property)(BSTR*)) {
     Bstr text;
     com::Check((object_.Get()->*property)(text.Receive()));
     return platform::FromWide(com::View(text.Get()));
   }
 
-  com::Ptr<_Tessmeter> object_;
+  com::Ptr<Interface> object_;
 };
 
 }  // namespace

@@ -30,12 +30,12 @@ TEST(Detection, AsksTheMakersOfTheFirstReaderThatIsSet) {
                                          {"读卡器7端口=1", 0, 76, 0, "0  ", ""}}) {
     SaveSettings("XSystem.ini", std::string("[读卡器设置]\n") + c.ports);
     Outside().Script("OMeterInterFace.Read_Oth_CardID", [&](const auto& arguments) {
-      Place(arguments[0].memory, {{0, c.maker_code}, {4, 31}, {12, "42"}});
+      Store(arguments[0].memory, {{0, c.maker_code}, {4, 31}, {12, "42"}});
       return c.oth_answer;
     });
     Outside().Script("ZSMeterInterFace.ZS_ReadCard_ID", [&](const auto& arguments) {
-      Place(arguments[1].memory, {{0, 8}});
-      Place(arguments[2].memory, {{0, 4567}});
+      Store(arguments[1].memory, {{0, 8}});
+      Store(arguments[2].memory, {{0, 4567}});
       return c.zs_answer;
     });
     EXPECT_EQ(Identity(control::ReadCard_ID(R"({"VendorID":0})")), c.identity);

@@ -18,22 +18,16 @@ Vendor Oth(const char* vendor_id) {
   return {{{"VendorID", vendor_id}, {"CardID", "012-0000123456"}}};
 }
 
-Bytes FreshRecord(const Values& header) {
-  Bytes record = Record(1032, header);
-  for (const size_t block : kBlock) {
-    Place(record,
-          {{16, 10.0},
-           {88, kNow},
-           {96, '\1'},
-           {112, 1},
-           {116, 8800},
-           {120, 3200},
-           {192, kNow},
-           {200, 1},
-           {204, 1},
-           {208, 9000.0}},
-          block);
-  }
+void StoreInBlock(Bytes& record, size_t block, const Fields& fields) {
+  Store(Slice(record, kBlock[block], 248), fields);
+}
+
+Bytes FreshRecord(const Fields& header) {
+  const Fields defaults = {{16, 10.0},  {88, kNow},  {96, '\1'}, {112, 1}, {116, 8800},
+                           {120, 3200}, {192, kNow}, {200, 1},   {204, 1}, {208, 9000.0}};
+  Bytes record(1032);
+  Store(record, header);
+  for (size_t block = 0; block < 4; ++block) StoreInBlock(record, block, defaults);
   return record;
 }
 
@@ -66,7 +60,7 @@ const Keys kFullMeter = {{"MetOrder", "2"},
                          {"ParamVersion", "8"}};
 
 TEST(Oth, AWriteAndAReadSendTheWholeRecord) {
-  const Values both = {{16, 20.0},
+  const Fields both = {{16, 20.0},
                        {32, 3},
                        {80, 1.5},
                        {112, 10},
@@ -83,24 +77,23 @@ TEST(Oth, AWriteAndAReadSendTheWholeRecord) {
   for (const auto& [vendor_id, maker] : {tuple("15", 76), tuple("18", 89), tuple("20", 81)}) {
     const Vendor vendor = Oth(vendor_id);
     Bytes expected = FreshRecord({{0, maker}, {4, 7}, {8, 12}, {12, "0000123456"}});
-    Place(expected, both, kBlock[1]);
-    Place(expected,
-          {{0, 1},
-           {8, 2},
-           {40, 1234.5},
-           {48, 50.5},
-           {72, 5},
-           {128, 1.5},
-           {136, 2.5},
-           {144, 3.5},
-           {152, 4.5},
-           {160, 100.0},
-           {168, 200.0},
-           {176, 300.0},
-           {184, 400.0}},
-          kBlock[1]);
-    Place(expected, both, kBlock[3]);
-    Place(expected, {{0, 4}, {8, 3}, {40, 123.0}, {48, 5.0}}, kBlock[3]);
+    StoreInBlock(expected, 1, both);
+    StoreInBlock(expected, 1,
+                 {{0, 1},
+                  {8, 2},
+                  {40, 1234.5},
+                  {48, 50.5},
+                  {72, 5},
+                  {128, 1.5},
+                  {136, 2.5},
+                  {144, 3.5},
+                  {152, 4.5},
+                  {160, 100.0},
+                  {168, 200.0},
+                  {176, 300.0},
+                  {184, 400.0}});
+    StoreInBlock(expected, 3, both);
+    StoreInBlock(expected, 3, {{0, 4}, {8, 3}, {40, 123.0}, {48, 5.0}});
 
     const Meters meters = {
         kFullMeter, Merged({{"MetOrder", "0"}, {"iOpert", "3"}, {"MeterMode", "0"}}, kFullMeter)};
@@ -117,7 +110,7 @@ TEST(Oth, AWriteAndAReadSendTheWholeRecord) {
       .Write({{{"MetOrder", "4"}, {"Multiply", "0"}}});
   EXPECT_EQ(Dump(Sent(kWrite), 4, 11), "00 00 00 00 00 00 00 00 38 38 00");
   EXPECT_EQ(Dump(Sent(kWrite), kBlock[3], 12), "02 00 00 00 00 00 00 00 04 00 00 00");
-  EXPECT_EQ(Dump(Sent(kWrite), kBlock[3] + 40, 16), Dump(Record(16, {{0, 150.0}, {8, 50.0}})));
+  EXPECT_EQ(Dump(Sent(kWrite), kBlock[3] + 40, 16), Record(16, {{0, 150.0}, {8, 50.0}}));
   EXPECT_EQ(Sent(kWrite)[kBlock[3] + 96], 1);
 }
 
@@ -125,21 +118,20 @@ TEST(Oth, Vendor17WritesARecordOfItsOwn) {
   const Vendor vendor = Oth("17");
   Outside().Script(kWrite, 0);
   Bytes expected = FreshRecord({{0, 86}, {4, 7}, {8, 12}, {12, "0000123456"}});
-  Place(expected,
-        {{0, 1},
-         {8, 3},
-         {16, 20.0},
-         {24, 11.0},
-         {32, 3},
-         {40, 1234.5},
-         {72, 5},
-         {80, 1.5},
-         {244, uint16_t{291}}},
-        kBlock[3]);
+  StoreInBlock(expected, 3,
+               {{0, 1},
+                {8, 3},
+                {16, 20.0},
+                {24, 11.0},
+                {32, 3},
+                {40, 1234.5},
+                {72, 5},
+                {80, 1.5},
+                {244, uint16_t{291}}});
   EXPECT_EQ(vendor.Write({Merged({{"MetOrder", "0"}}, kFullMeter)}), 1);
   EXPECT_EQ(Dump(Sent(kWrite)), Dump(expected));
 
-  ScriptRecord(kRead, 0, {{8, 12}, {12, "123456"}});
+  ScriptFill(kRead, 0, {{0, {{8, 12}, {12, "123456"}}}});
   for (const auto& [operation, count, inserted, oper] :
        {tuple("1", "5", "0", 1), tuple("2", "1", "0", 1), tuple("2", "2", "0", 2),
         tuple("3", "1", "1", 1), tuple("3", "1", "0", 4), tuple("3", "2", "1", 4),
@@ -153,7 +145,7 @@ TEST(Oth, Vendor17WritesARecordOfItsOwn) {
 
 TEST(Oth, ALaterSaleGoesOnlyOnTheOwnersCard) {
   Outside().Script(kWrite, 0);
-  ScriptRecord(kRead, 0, {{8, 12}, {12, "123456"}});
+  ScriptFill(kRead, 0, {{0, {{8, 12}, {12, "123456"}}}});
   for (const auto& [vendor_id, card_id, count, id] :
        {tuple("15", "00123456", "2", 1), tuple("15", "012-0000123456", "2", -12),
         tuple("15", "7", "1", 1), tuple("17", "013-0000123456", "2", -12),
@@ -196,8 +188,8 @@ TEST(Oth, AReadGivesBackTheEntrysBlock) {
   for (const auto& [type, count, not_inserted, values] :
        {tuple("103", "3", '\0', "1 9 1234 25"), tuple("103", "0", '\0', "0 9 1234 25"),
         tuple("203", "3", '\1', "0 9 123.45 2.5")}) {
-    ScriptRecord(kRead, 0,
-                 {{b + 32, 0x10009}, {b + 40, 123.45}, {b + 48, 2.5}, {b + 96, not_inserted}});
+    ScriptFill(kRead, 0,
+               {{0, {{b + 32, 0x10009}, {b + 40, 123.45}, {b + 48, 2.5}, {b + 96, not_inserted}}}});
     const std::string answer = Oth("20").Read(
         {{{"MetOrder", "0"}, {"HeadID", type}, {"TradeTimes", count}, {"Multiply", "10"}}});
     EXPECT_EQ(Pick(answer, {"Runstats", "TradeTimes", "TotalDosage", "LastBuyQty"}), values);
@@ -205,7 +197,7 @@ TEST(Oth, AReadGivesBackTheEntrysBlock) {
   for (const auto& [total, count, not_inserted, values] :
        {tuple(150.5, 9, '\1', "0 3 150.5 50"), tuple(151.5, 0, '\0', "2 3 151.5 50"),
         tuple(99.0, 9, '\0', "1 3 150 50")}) {
-    ScriptRecord(kRead, 0, {{72, count}, {80, total}, {88, 1.0}, {136, not_inserted}});
+    ScriptFill(kRead, 0, {{0, {{72, count}, {80, total}, {88, 1.0}, {136, not_inserted}}}});
     EXPECT_EQ(Pick(Oth("17").Read(), {"Runstats", "TradeTimes", "TotalDosage", "LastBuyQty"}),
               values);
   }
@@ -251,7 +243,7 @@ TEST(Oth, OneFaultIsNamed) {
                                                            {"18", "301", water},
                                                            {"17", "101", water}}) {
     for (const auto& [bits, text] : steps) {
-      ScriptRecord(kRead, 0, {{140, bits}});
+      ScriptFill(kRead, 0, {{0, {{140, bits}}}});
       EXPECT_EQ(ValueIn(Oth(vendor_id).Read({{{"HeadID", type}}}), "MetStatus"), text) << vendor_id;
     }
   }
@@ -264,11 +256,11 @@ TEST(Oth, EachMakerHasItsFormOfIdentity) {
         tuple("20", 81, "5000000000", "20 31 5000000000"), tuple("20", 81, "-5", "20 31 -00000005"),
         tuple("17", 86, "123456", "17 31 002-0000123456"), tuple("17", 86, "12x", "-17"),
         tuple("18", 89, "AB3456789012345678901", "18 31 AB34567890")}) {
-    ScriptRecord(kRead, 0, {{4, 31}, {8, 2}, {12, number}});
+    ScriptFill(kRead, 0, {{0, {{4, 31}, {8, 2}, {12, number}}}});
     EXPECT_EQ(Identity(Oth(vendor_id).Identify()), identity);
     EXPECT_EQ(Dump(Sent(kRead)), Dump(FreshRecord({{0, maker}})));
 
-    ScriptRecord(kDetect, 0, {{0, maker}, {4, 31}, {8, 2}, {12, number}});
+    ScriptFill(kDetect, 0, {{0, {{0, maker}, {4, 31}, {8, 2}, {12, number}}}});
     EXPECT_EQ(Identity(Oth("0").Identify()), identity);
     EXPECT_EQ(Dump(Sent(kDetect)), Dump(FreshRecord({})));
   }

@@ -37,7 +37,7 @@ TEST_F(Sle, EachModeWritesItsFieldsAndKeepsTheRest) {
     Poke(expected, 96, "00 24 00 00");
     Poke(expected, 108, opening);
     Poke(expected, 114, sale);
-    Texts steps = {"chk_4442", "srd_4442", "csc_4442", "swr_4442", "srd_4442"};
+    Lines steps = {"chk_4442", "srd_4442", "csc_4442", "swr_4442", "srd_4442"};
     if (*mode != '2') {
       Poke(expected, 48, "01 EE 00 00 00 00 00 01 01 02 03 04 01 EE EE EE 00 00 05 06 EE EE AB 05");
       Poke(expected, 102, "00 60 12 34");
@@ -108,7 +108,7 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
     SaveSettings("CardKeys.ini", std::string("[Cardix]\n") + key);
     EXPECT_EQ(kVendor.Write({opening}), -1);
   }
-  EXPECT_EQ(Faults().steps, Texts{});
+  EXPECT_EQ(Faults().steps, Lines{});
 }
 
 TEST_F(Sle, ARefusedCodeIsPresentedOnce) {

@@ -89,11 +89,11 @@ TEST_F(Tm, ReadsOnceTheReaderHasSettled) {
 TEST_F(Tm, TheReasonOfAFailureIsShownOnlyWhenAskedFor) {
   EXPECT_EQ(tuple(IdOf(kVendor.Identify()), IdOf(kVendor.Read()), kVendor.Write()),
             tuple(-1, -1, -1));
-  EXPECT_EQ(Machine().dialogs, Texts{});
+  EXPECT_EQ(Machine().dialogs, Lines{});
 
   SaveSettings("XSystem.ini", "[系统参数]\ntmdebug=1\n");
   EXPECT_EQ(kVendor.Write(), -1);
-  EXPECT_EQ(Machine().dialogs, Texts{"提示: 读卡失败，请重试！"});
+  EXPECT_EQ(Machine().dialogs, Lines{"提示: 读卡失败，请重试！"});
 }
 
 TEST_F(Tm, AReplacementFailsWithEitherOfItsWrites) {

@@ -30,7 +30,8 @@ TEST(Zs, OnlyTheEntryOfOrder0IsRead) {
   for (const auto& [order, mark, values] :
        {tuple("0", 1, "1 2.5 8 4.5 9 77.5"), tuple("0", 2, "0 2.5 8 4.5 9 77.5"),
         tuple("1", 1, "0 50 8800 10 3 150")}) {
-    ScriptRecord(kZsRead, 1, {{8, 2.5}, {40, 8999}, {56, 4.5}, {64, 9}, {72, 77.5}, {220, mark}});
+    ScriptFill(kZsRead, 0,
+               {{1, {{8, 2.5}, {40, 8999}, {56, 4.5}, {64, 9}, {72, 77.5}, {220, mark}}}});
     EXPECT_EQ(Pick(kZs.Read({{{"MetOrder", order}}}), {"Runstats", "LastBuyQty", "CurrentLoad",
                                                        "AlertLevel2", "TradeTimes", "TotalDosage"}),
               values);
@@ -43,14 +44,14 @@ TEST(Zs, AWriteSendsOneMeterAndDropsNoPurchase) {
   Outside().Script(kZsWrite, 0);
   EXPECT_EQ(kZs.Write({idle, {}, Merged({{"MetOrder", "1"}}, idle)}), 1);
   EXPECT_EQ(Dump(Outside().Last(kZsWrite).arguments[1].bytes),
-            Dump(Record(232, {{8, 50.0},
-                              {16, int64_t{5000000000}},
-                              {28, 7},
-                              {40, 8800},
-                              {44, 1600},
-                              {56, 10.0},
-                              {64, 3},
-                              {72, 150.0}})));
+            Record(232, {{8, 50.0},
+                         {16, int64_t{5000000000}},
+                         {28, 7},
+                         {40, 8800},
+                         {44, 1600},
+                         {56, 10.0},
+                         {64, 3},
+                         {72, 150.0}}));
   Calls();
   for (const Meters& meters : std::vector<Meters>{{},
                                                   {Merged({{"MetOrder", "1"}}, idle)},
@@ -73,7 +74,8 @@ const Vendor kIt{{{"VendorID", "27"}, {"CardID", "0012345"}}, {{"MetOrder", "4"}
 TEST(It, ReadsWholeUnits) {
   for (const auto& [count, mark, state] :
        {tuple("3", 0, "1"), tuple("0", 0, "0"), tuple("3", 2, "0")}) {
-    ScriptRecord(kItRead, 1,
+    ScriptFill(kItRead, 0,
+               {{1,
                  {{4, mark},
                   {12, 31},
                   {16, 4567},
@@ -83,7 +85,7 @@ TEST(It, ReadsWholeUnits) {
                   {32, 49},
                   {36, 125},
                   {44, 69},
-                  {48, -79}});
+                  {48, -79}}}});
     const std::string answer = kIt.Read({{{"TradeTimes", count}}});
     EXPECT_EQ(ValueIn(answer, "Runstats"), state);
     EXPECT_EQ(Pick(answer, {"AlertLevel1", "AlertLevel2", "HoardQty", "TradeTimes", "LastBuyQty",
@@ -107,9 +109,9 @@ TEST(It, ClearsAndThenWritesTenths) {
                           {"HoardQty", "0.75"},
                           {"LastBuyQty", "12.25"}}}),
               1);
-    EXPECT_EQ(Dump(Outside().Last(kItWrite).arguments[2].bytes),
-              Dump(Record(
-                  36, {{0, 7}, {4, 12345}, {8, 200}, {12, 100}, {16, 8}, {20, count}, {24, 122}})));
+    EXPECT_EQ(
+        Dump(Outside().Last(kItWrite).arguments[2].bytes),
+        Record(36, {{0, 7}, {4, 12345}, {8, 200}, {12, 100}, {16, 8}, {20, count}, {24, 122}}));
     EXPECT_EQ(Calls(),
               "fn_iTClearCard(4) fn_iTWriteCard(" + std::string(mode) + ", 0, <36 bytes>, 4)");
   }

@@ -6,6 +6,7 @@
 #include <olectl.h>
 
 #include "com/Description.h"
+#include "com/Guard.h"
 #include "com/Owners.h"
 
 namespace vorn::test {
@@ -69,6 +70,14 @@ inline com::Ptr<IVornMeterX> NewControl() {
       CoCreateInstance(kClassId, nullptr, CLSCTX_INPROC_SERVER, kControlId, control.ReceiveVoid());
   if (FAILED(result)) throw std::runtime_error("No control: " + std::to_string(result));
   return control;
+}
+
+using RequestMethod = decltype(&IVornMeterX::ReadCard);
+
+inline std::string AskNewControl(RequestMethod method, const std::string& request) {
+  com::Variant answer;
+  com::Check((NewControl().Get()->*method)(com::Variant(request), &answer));
+  return com::TextOf(answer);
 }
 
 // The control is registered for each test, and every test has to leave it free to be unloaded.

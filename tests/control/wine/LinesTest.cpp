@@ -1,7 +1,6 @@
 // The built control reaches the DLLs of the product lines, the system cards and the T5557 cards.
 #include <tuple>
 
-#include "com/Guard.h"
 #include "tests/control/lines/Records.h"
 #include "tests/control/wine/Host.h"
 
@@ -11,13 +10,10 @@ namespace {
 using sim::Outside;
 using std::tuple;
 using LineLibraries = Host;
-using Method = decltype(&IVornMeterX::ReadCard);
 
-std::string Ask(Method method, const std::string& request) {
+std::string Ask(RequestMethod method, const std::string& request) {
   Outside().calls.clear();
-  com::Variant answer;
-  com::Check((NewControl().Get()->*method)(com::Variant(request), &answer));
-  return com::TextOf(answer);
+  return AskNewControl(method, request);
 }
 
 TEST_F(LineLibraries, EachSellsAndReads) {

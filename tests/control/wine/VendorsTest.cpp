@@ -1,5 +1,4 @@
 // The built control with the other built libraries, and with the stand-in DLLs of other makers.
-#include "com/Guard.h"
 #include "simulator/Scripted.h"
 #include "simulator/cards/MemoryCards.h"
 #include "simulator/cards/T5557.h"
@@ -13,12 +12,6 @@ namespace {
 
 using X = IVornMeterX;
 
-std::string Ask(HRESULT (__stdcall X::*method)(VARIANT, VARIANT*), const std::string& request) {
-  com::Variant answer;
-  com::Check((NewControl().Get()->*method)(com::Variant(request), &answer));
-  return com::TextOf(answer);
-}
-
 class Vendors : public Host {
  protected:
   Vendors() { SaveSettings("XSystem.ini", "[读卡器设置]\r\n读卡器1端口=1\r\n读卡器6端口=1\r\n"); }
@@ -30,11 +23,12 @@ TEST_F(Vendors, SellsThroughKestcard) {
   tag.Protect(Hex("31 47 15 93"));
   tag.Data()[0] = 'a';
   const std::string request = CardRequest(kXml, {{"VendorID", "24"}, {"CardID", "123456"}});
-  EXPECT_EQ(IdOf(Ask(&X::WriteCard, request)), 1);
+  EXPECT_EQ(IdOf(AskNewControl(&X::WriteCard, request)), 1);
   EXPECT_EQ(Dump(tag.Data(), 0, 12), "61 12 34 56 00 00 03 00 50 00 00 42");
 
   Poke(tag.Data(), 12, "20 01 00 00 50 01 00 00 03 00 01 72");
-  EXPECT_EQ(Pick(Ask(&X::ReadCard, request), {"Surplus", "fUseTotal", "MetStatus"}), "30 120 开阀");
+  EXPECT_EQ(Pick(AskNewControl(&X::ReadCard, request), {"Surplus", "fUseTotal", "MetStatus"}),
+            "30 120 开阀");
 }
 
 TEST_F(Vendors, SellsThroughTessmeter) {
@@ -51,21 +45,22 @@ TEST_F(Vendors, SellsThroughTessmeter) {
   for (const auto& [operation, amount, start] :
        {std::tuple("1", "20", "K10K20Q10000001T4N"), std::tuple("3", "7", "7HN"),
         std::tuple("2", "30", "37N"), std::tuple("2", "-12", "25N")}) {
-    EXPECT_EQ(IdOf(Ask(&X::WriteCard, request(operation, amount))), 1);
+    EXPECT_EQ(IdOf(AskNewControl(&X::WriteCard, request(operation, amount))), 1);
     EXPECT_TRUE(AsText(record).starts_with(start)) << AsText(record);
   }
-  EXPECT_EQ(IdOf(Ask(&X::WriteCard, request("2", "-26"))), -1);
-  EXPECT_EQ(Pick(Ask(&X::ReadCard, request("2", "0")), {"LastBuyQty", "Runstats"}), "25 1");
-  EXPECT_EQ(ValueIn(Ask(&X::ReadCard_ID, request("2", "0")), "CardID"), "12345678");
+  EXPECT_EQ(IdOf(AskNewControl(&X::WriteCard, request("2", "-26"))), -1);
+  EXPECT_EQ(Pick(AskNewControl(&X::ReadCard, request("2", "0")), {"LastBuyQty", "Runstats"}),
+            "25 1");
+  EXPECT_EQ(ValueIn(AskNewControl(&X::ReadCard_ID, request("2", "0")), "CardID"), "12345678");
 
   std::ranges::fill(record, ' ');
   CopyBytes(AsBytes("j-15TE0T120I2345G1"), record);
-  EXPECT_EQ(Pick(Ask(&X::ReadCard, request("2", "0")), {"Surplus", "MetStatus"}),
+  EXPECT_EQ(Pick(AskNewControl(&X::ReadCard, request("2", "0")), {"Surplus", "MetStatus"}),
             "-15 正常|阀开||0||0||00|纽扣卡|");
   EXPECT_EQ(CallEntryPoint("DllCanUnloadNow", L"Tessmeter.dll"), S_OK);
 
   ASSERT_EQ(CallEntryPoint("DllUnregisterServer", L"Tessmeter.dll"), S_OK);
-  EXPECT_EQ(IdOf(Ask(&X::WriteCard, request("2", "30"))), -17);
+  EXPECT_EQ(IdOf(AskNewControl(&X::WriteCard, request("2", "30"))), -17);
 }
 
 TEST_F(Vendors, WritesAnSle4442ThroughTheReaderLibrary) {
@@ -74,20 +69,21 @@ TEST_F(Vendors, WritesAnSle4442ThroughTheReaderLibrary) {
   const std::string request =
       CardRequest(kXml, {{"VendorID", "16"}, {"SysCode", "1234"}, {"CardID", "0056-0012345678"}},
                   {{{"HeadID", "140"}, {"iOpert", "1"}}});
-  EXPECT_EQ(IdOf(Ask(&X::WriteCard, request)), 1);
+  EXPECT_EQ(IdOf(AskNewControl(&X::WriteCard, request)), 1);
   EXPECT_EQ(Dump(card.memory, 96, 4), "00 24 00 00");
-  EXPECT_EQ(Pick(Ask(&X::ReadCard_ID, request), {"SysCode", "CardID"}), "1234 0056-0012345678");
+  EXPECT_EQ(Pick(AskNewControl(&X::ReadCard_ID, request), {"SysCode", "CardID"}),
+            "1234 0056-0012345678");
 }
 
 TEST_F(Vendors, ReachesEveryFunctionOfTheOtherMakersLibraries) {
   sim::Outside().Script("MyDll.fn_iTClearCard", 0);
-  Ask(&X::ReadCard_ID, R"({"VendorID":0})");
+  AskNewControl(&X::ReadCard_ID, R"({"VendorID":0})");
   for (const auto& [vendor_id, order] : Keys{{"14", "0"}, {"20", "1"}, {"27", "2"}}) {
     const std::string request =
         CardRequest(kJson, {{"VendorID", vendor_id}, {"CardID", "5"}}, {{{"MetOrder", order}}});
-    Ask(&X::ReadCard, request);
-    Ask(&X::WriteCard, request);
-    Ask(&X::WriteFunctionCard, FunctionRequest(kJson, {{"VendorID", vendor_id}}));
+    AskNewControl(&X::ReadCard, request);
+    AskNewControl(&X::WriteCard, request);
+    AskNewControl(&X::WriteFunctionCard, FunctionRequest(kJson, {{"VendorID", vendor_id}}));
   }
   const std::string texts =
       R"({0:"7" 1:"0" 5:"M1" 6:"5" 7:"30" 8:"500.5" 9:"103" 10:"4400" 11:"40"})";
