@@ -1,5 +1,5 @@
 /* keldll.dll builds and decodes the card images of one water and gas meter protocol, and can write
- * them to a T5557 card. Calls must not overlap. Texts are in GBK.
+ * them to a T5557 card, which it does not read back. Calls must not overlap. Texts are in GBK.
  *
  * config.ini in the current directory, section [dkq]:
  *   type   not 0: also write each image to the card in the reader on port COM

@@ -1,7 +1,8 @@
 /* kestcard.dll reads and writes the T5557 user, check and set cards of one meter family.
  *
  * Each card function opens the reader on the port, works on the card and closes the reader again.
- * It answers with a KestResult. Calls on one port must not overlap.
+ * It answers with a KestResult. Calls on one port must not overlap. A write counts as done when the
+ * reader has acknowledged every block; it is not read back.
  *
  * The cards' write password is WritePassword in section [kestcard] of CardKeys.ini, in the host's
  * folder. A malformed password, a null pointer and a value outside its range are answered with

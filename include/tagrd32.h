@@ -42,7 +42,8 @@ int16_t __stdcall lib_ver(char* version);
 
 int16_t __stdcall dv_beep(int32_t handle);
 
-/* Read and write a block, without and with the tag's password. A lock other than 0 is for good. */
+/* Read and write a block, without and with the tag's password. A lock other than 0 is for good.
+ * A write is only acknowledged: read the block to be sure that the tag holds it. */
 int16_t __stdcall srd_5557(int32_t handle, int16_t block, uint8_t* data);
 int16_t __stdcall swr_5557(int32_t handle, int16_t block, uint8_t lock, const uint8_t* data);
 int16_t __stdcall prd_5557(int32_t handle, int16_t block, const uint8_t* password, uint8_t* data);

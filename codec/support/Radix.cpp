@@ -57,8 +57,9 @@ std::string ByteToHex(uint8_t byte) { return PadZero(1, RadixConverter::ToStr(by
 
 Bytes HexToBytes(std::string_view text, size_t count) {
   const auto bytes = FromHex(text.substr(0, 2 * count));
-  if (!bytes || bytes->size() != count)
+  if (!bytes || bytes->size() != count) {
     throw std::invalid_argument("Hexadecimal digits are missing");
+  }
   return *bytes;
 }
 

@@ -28,8 +28,9 @@ constexpr platform::Duration kByteTimeout = 200ms;
 
 Bytes CommandFrame(Command command, Parameters parameters) {
   Bytes cmd_frame = {kStart, 0, static_cast<uint8_t>(command)};
-  for (const ByteView piece : parameters)
+  for (const ByteView piece : parameters) {
     cmd_frame.insert(cmd_frame.end(), piece.begin(), piece.end());
+  }
   kLength.Put(cmd_frame, kLengthWithoutData + Narrow<int32_t>(cmd_frame.size() - kDataAt));
   cmd_frame.push_back(XorOf(ByteView(cmd_frame).subspan(kLength.at)));
   cmd_frame.push_back(kEnd);

@@ -56,9 +56,8 @@ int32_t RfTagReader::WriteBlock(int32_t block, const uint8_t* data, ByteView pas
                                 int32_t refused) const {
   auto* tag = Slot().Find<T5557>();
   if (!field_on_ || tag == nullptr) return kFailed;
-  const bool written =
-      fault != Fault::kWriteIgnored && tag->Write(block, {data, T5557::kBlockSize}, password);
-  return written ? kDone : refused;
+  if (fault == Fault::kWriteIgnored) return kDone;
+  return tag->Write(block, {data, T5557::kBlockSize}, password) ? kDone : refused;
 }
 
 int32_t RfTagReader::Enter(const std::string& function, Arguments arguments) {

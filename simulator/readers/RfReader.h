@@ -13,8 +13,8 @@
 
 namespace vorn::sim {
 
-// The 125 kHz reader behind the AT_RF_READER and HG_RF_READER stand-ins, and its library: that
-// checks the reader's replies, and reports a block as written only when the tag then holds it.
+// The 125 kHz reader behind the AT_RF_READER and HG_RF_READER stand-ins, and its library, which
+// checks the reader's replies. It notices a write that the tag refuses, but not one that is lost.
 class RfTagReader {
  public:
   static constexpr int32_t kDone = 0;

@@ -50,7 +50,8 @@ std::optional<Bytes> OnTag(T5557& tag, uint8_t command, ByteView parameters, Fau
       return DataIf(tag.Accepts(password), tag.Block(parameters[0]));
     case kWrite:
     case kWriteWithPassword:
-      return DataIf(parameters.size() == 6 && fault != Fault::kWriteIgnored &&
+      if (parameters.size() != 6) return std::nullopt;
+      return DataIf(fault == Fault::kWriteIgnored ||
                     tag.Write(parameters[5], parameters.subspan(1, T5557::kBlockSize), password,
                               parameters[0] != 0));
     default:
@@ -89,20 +90,19 @@ std::optional<Bytes> SerialTagReader::Execute(uint8_t command, ByteView paramete
     return DataIf(parameters.empty());
   }
   if (command == kReadStore || command == kWriteStore) {
-    const bool write = command == kWriteStore;
-    return write && fault == Fault::kWriteIgnored ? std::nullopt : AccessStore(parameters, write);
+    return AccessStore(parameters, command == kWriteStore, fault);
   }
   auto* tag = Slot().Find<T5557>();
   return tag == nullptr ? std::nullopt : OnTag(*tag, command, parameters, fault);
 }
 
-std::optional<Bytes> SerialTagReader::AccessStore(ByteView parameters, bool write) {
+std::optional<Bytes> SerialTagReader::AccessStore(ByteView parameters, bool write, Fault fault) {
   if (parameters.size() < 2) return std::nullopt;
   const size_t length = parameters[0];
   const size_t address = parameters[1];
   const ByteView data = parameters.subspan(2);
   if (address + length > store.size() || data.size() != (write ? length : 0)) return std::nullopt;
-  CopyBytes(data, store, address);
+  if (fault != Fault::kWriteIgnored) CopyBytes(data, store, address);
   return DataIf(true, Slice(store, address, write ? 0 : length));
 }
 

@@ -10,7 +10,7 @@
 namespace vorn::sim {
 
 // The T5557 reader that tagrd32 drives. It is silent at any speed but 9600 baud and after a frame
-// that is not sound, and reports a block as written only when the tag then holds it.
+// that is not sound. It notices a write that the tag refuses, but not one that is lost.
 class SerialTagReader : public SerialDevice {
  public:
   static constexpr uint8_t kRefused = 1;  // The status of every command that it cannot carry out.
@@ -24,7 +24,7 @@ class SerialTagReader : public SerialDevice {
  private:
   // The reply's data, or nothing when the command is refused.
   std::optional<Bytes> Execute(uint8_t command, ByteView parameters, Fault fault);
-  std::optional<Bytes> AccessStore(ByteView parameters, bool write);
+  std::optional<Bytes> AccessStore(ByteView parameters, bool write, Fault fault);
 
   Bytes frame_;
 };

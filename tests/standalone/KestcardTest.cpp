@@ -182,8 +182,8 @@ TEST(Kestcard, TakesThePasswordFromTheKeyFile) {
   EXPECT_EQ(Sell(), 1);
 }
 
-TEST(Kestcard, NoFaultMakesItReportASaleThatIsNotOnTheCard) {
-  for (const Fault fault : {Fault::kCardPulled, Fault::kWriteIgnored, Fault::kReplyLost}) {
+TEST(Kestcard, APulledCardOrLostReplyNeverPassesForASale) {
+  for (const Fault fault : {Fault::kCardPulled, Fault::kReplyLost}) {
     for (size_t step = 0; step < 11; ++step) {
       auto& card = InsertCard(EmptyCard("61"));
       sim::Faults().Inject(fault, step);
@@ -193,6 +193,14 @@ TEST(Kestcard, NoFaultMakesItReportASaleThatIsNotOnTheCard) {
       EXPECT_FALSE(RfReader().IsOpen());
     }
   }
+}
+
+// The reader acknowledges the block, and nothing is read back.
+TEST(Kestcard, ALostWriteShowsOnlyAtTheNextRead) {
+  InsertCard(kUserCard);
+  sim::Faults().Inject(Fault::kWriteIgnored, 2, "WriteBlock");
+  EXPECT_EQ(writeusercard(kPort, "123456", 1235, 50), 1);
+  EXPECT_EQ(Read(), "5: 1 '?' -1 -1 -1 -1 -1 -1 '?'");
 }
 
 }  // namespace
