@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +30,14 @@ struct Computer {
   std::vector<std::string> dialogs;
   bool answers_yes = false;
   platform::Choice choice = platform::Choice::kNone;
+
+  // Every text that the prompt window has shown. Its timer is set for as long as it is open.
+  std::vector<std::string> prompts;
+  std::function<void()> prompt_timer;
+
+  // How often the host's messages were processed, and what the host does at the next of them.
+  int message_rounds = 0;
+  std::function<void()> host_message;
 
   // The application event log, each entry as "source: text".
   std::vector<std::string> events;

@@ -101,8 +101,6 @@ bool IdentifyOtherMakersCard(int32_t port, TPubData& pub) {
          (on(2) && IdentifyHyCard(their_port(), pub)) || (on(3) && IdentifyJdCard(pub));
 }
 
-bool IsInfrared(CardKind medium) { return medium == kInfraredShort || medium == kInfraredLong; }
-
 bool Allows(ReadMode mode, CardKind medium) {
   if (IsInfrared(medium)) return mode == ReadMode::kAsk || mode == ReadMode::kInfrared;
   return medium != kWireless || mode == ReadMode::kAsk || mode == ReadMode::kWireless;

@@ -30,6 +30,10 @@ enum class CardKind : int32_t {
   kWireless = 6,  // Only other makers' libraries reach these.
 };
 
+constexpr bool IsInfrared(CardKind kind) {
+  return kind == CardKind::kInfraredShort || kind == CardKind::kInfraredLong;
+}
+
 enum class ReaderType : int32_t {
   kSerial = 0,
   kSerialShortInfrared = 1,

@@ -12,8 +12,17 @@ namespace {
 
 std::unique_ptr<Transport> MakeTransport(ReaderType type) {
   switch (type) {
+    case ReaderType::kSerial:
+    case ReaderType::kSerialShortInfrared:
+    case ReaderType::kSerialLongInfrared:
+      return MakeSerialTransport(type == ReaderType::kSerial && IsWinMajor4());
+    case ReaderType::kUsb:
+      return MakeUsbTransport();
     case ReaderType::kMwic:
       return MakeMwicTransport();
+    case ReaderType::kHid:
+    case ReaderType::kHidWireless:
+      return MakeHidTransport();
     default:
       return nullptr;
   }

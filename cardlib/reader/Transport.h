@@ -35,6 +35,10 @@ class Transport {
   virtual bool ReportsRefusedCode() const { return true; }
 };
 
+// On a slow line a serial reader never leaves 1200 baud for a memory card.
+std::unique_ptr<Transport> MakeSerialTransport(bool slow_line);
+std::unique_ptr<Transport> MakeUsbTransport();
 std::unique_ptr<Transport> MakeMwicTransport();
+std::unique_ptr<Transport> MakeHidTransport();
 
 }  // namespace vorn::cardlib

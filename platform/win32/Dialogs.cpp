@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
 
+#include "platform/win32/Font.h"
 #include "platform/win32/HostWindow.h"
 #include "platform/win32/Wide.h"
 
@@ -96,10 +95,7 @@ bool AskYesNo(std::string_view text, std::string_view caption) {
 }
 
 Choice AskChoice(std::string_view caption, std::string_view upper, std::string_view lower) {
-  const std::unique_ptr<std::remove_pointer_t<HFONT>, decltype(&DeleteObject)> font(
-      CreateFontW(-17, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体"),
-      &DeleteObject);
+  const Font font = BoldChineseFont(L"宋体", 17);
   const ChoiceWindow content{ToWide(caption), ToWide(upper), ToWide(lower), font.get()};
 
   HWND host = HostMainWindow();

@@ -48,4 +48,15 @@ std::optional<Bytes> ReadAsSle4442(size_t start, size_t length) {
   return std::nullopt;
 }
 
+MemoryCard* FindContactCard(bool sle4442) {
+  if (sle4442) return Slot().Find<Sle4442>();
+  return Slot().Find<At24c02>();
+}
+
+std::optional<Bytes> ReadContactCard(bool sle4442, size_t start, size_t length) {
+  if (sle4442) return ReadAsSle4442(start, length);
+  const auto* card = Slot().Find<At24c02>();
+  return card == nullptr ? std::nullopt : card->Read(start, length);
+}
+
 }  // namespace vorn::sim

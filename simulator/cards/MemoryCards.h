@@ -52,6 +52,7 @@ class Sle4442 : public MemoryCard {
   // False, and no change, unless the current code was presented.
   bool ChangeCode(ByteView new_code);
 
+  bool IsOpen() const { return open_; }
   void PowerOff() override { open_ = false; }
 
   Code code{0xFF, 0xFF, 0xFF};
@@ -68,5 +69,9 @@ class Sle4442 : public MemoryCard {
 // What a reader gets when it reads the card in the slot as an SLE4442. That chip acknowledges
 // nothing, so another contact card reads as all FF.
 std::optional<Bytes> ReadAsSle4442(size_t start, size_t length);
+
+// The card in the slot and its bytes, for a reader that was told which of the two to expect.
+MemoryCard* FindContactCard(bool sle4442);
+std::optional<Bytes> ReadContactCard(bool sle4442, size_t start, size_t length);
 
 }  // namespace vorn::sim

@@ -7,6 +7,7 @@
 #include "include/VornMeter.h"
 #include "simulator/Faults.h"
 #include "simulator/cards/MemoryCards.h"
+#include "simulator/readers/Readers.h"
 #include "tests/support/Support.h"
 
 namespace vorn::test {
@@ -18,10 +19,12 @@ class CardLibrary : public testing::Test {
   void SetUp() override { UseReader(4); }
   void TearDown() override { cardlib::StopLibrary(); }
 
-  // Loads the library afresh. `settings` continues the section of the reader.
+  // Plugs that reader in and loads the library afresh. `settings` continues the section of the
+  // reader.
   static void UseReader(int type, const std::string& settings = "") {
     SaveSettings("VornSystem.ini",
                  "[读卡器设置]\n读卡器类型=" + std::to_string(type) + "\n" + settings);
+    sim::PlugInReader(type);
     cardlib::StartLibrary();
   }
 };
