@@ -1,7 +1,9 @@
 #include "simulator/meters/CardMeters.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "common/Fields.h"
 #include "common/Text.h"
@@ -24,6 +26,29 @@ ByteSpan NextRecord(ByteSpan card, size_t size) {
   uint8_t& count = card[size - 2];
   if (ToHex(Slice(card, size - 4, 2)) != "55AA" || (count + 1) * size > card.size()) return {};
   return Slice(card, count++ * size, size);
+}
+
+constexpr uint8_t kReadingDay[] = {0x24, 0x12, 0x14};
+
+// CRC-16/MODBUS. It is 0 over bytes that end with their own.
+int SectorCheck(ByteView bytes) {
+  int crc = 0xFFFF;
+  for (size_t bit = 0; bit < 8 * bytes.size(); ++bit) {
+    crc = crc / 2 ^ (crc ^ bytes[bit / 8] >> bit % 8) % 2 * 0xA001;
+  }
+  return crc;
+}
+
+Bytes Unscrambled(Bytes sector, const S50::Uid& uid) {
+  for (size_t pass = 3; pass-- > 0;) {
+    const Bytes rotated = sector;
+    for (size_t i = 0; i < 48; ++i) {
+      sector[i] =
+          LowByte((rotated[i] * 2 + rotated[(i + 1) % 48] / 128) ^ (i / 4 * 4 + uid[i % 4]));
+    }
+    for (size_t i = pass; i < 24; i += 3) std::swap(sector[i], sector[47 - i]);
+  }
+  return sector;
 }
 
 }  // namespace
@@ -98,6 +123,40 @@ bool WaterMeter::LeaveRecord(ByteSpan card) const {
       ToHex(owner) + Sealed(DateDigits(*this) + "00000" + kHexDigits[status % 16]) + "0000" +
       PadZeroLeft(7, total_bought) + PadZeroLeft(6, used / 10) + kHexDigits[slot - 1];
   CopyBytes(FromHex(digits).value(), record);
+  return true;
+}
+
+bool RfWaterMeter::TakeCard(ByteSpan card) {
+  const std::string header = ToHex(Slice(card, 0, 4));
+  if (Sealed(header.substr(0, 7)) != header || (card[4] != 0x3C && card[4] != 0x35) ||
+      MeterCheckByte(Slice(card, 4, 19), 0xC3) != card[23]) {
+    return false;
+  }
+  total_bought = Be24{5}.Get(card);
+  std::ranges::fill(card.subspan(4), 0);
+  card[4] = used > total_bought ? 0x3A : 0x37;
+  HexDigits{Hi(5), 5}.Put(card, std::abs(total_bought - used));
+  HexDigits{Lo(7), 3}.Put(card, used / 100);
+  card[9] = status;
+  CopyBytes(kReadingDay, card, 20);
+  card[23] = MeterCheckByte(Slice(card, 4, 19), 0xC3);
+  return true;
+}
+
+bool SectorWaterMeter::TakeCard(S50& card) {
+  const Bytes& header = card.sectors[0].data;
+  const Bytes sale = Unscrambled(card.sectors[1].data, card.uid);
+  if (ToHex(Slice(header, 2, 2)) != "FA85" || SectorCheck(Slice(header, 0, 16)) != 0 ||
+      SectorCheck(Slice(header, 16, 16)) != 0 || SectorCheck(sale) != 0) {
+    return false;
+  }
+  total_bought = static_cast<int32_t>(Be32{42}.Get(sale));
+  Bytes& answer = card.sectors[2].data;
+  Be32{6}.Put(answer, std::max(total_bought - used, 0));
+  Be32{10}.Put(answer, used);
+  answer[22] = status;
+  CopyBytes(kReadingDay, answer, 23);
+  Le16{46}.Put(answer, SectorCheck(Slice(answer, 0, 46)));
   return true;
 }
 

@@ -1,4 +1,4 @@
-// Meters that take an SLE4442 user card. They know the card with a few lines of their own, and not
+// Meters that take a user card. They know the card with a few lines of their own, and not
 // through the library's codecs, so that they can disagree with it.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/Bytes.h"
+#include "simulator/cards/S50.h"
 
 namespace vorn::sim {
 
@@ -39,6 +40,16 @@ struct WaterMeter : CardMeter {
   int year = 2024;
   int month = 12;
   int day = 14;
+};
+
+// Type 216 on the data of a T5557 card, in hundredths. It reports no tariff.
+struct RfWaterMeter : CardMeter {
+  bool TakeCard(ByteSpan card);
+};
+
+// Type 219 as the first meter of an S50 card, in thousandths. It holds the default keys.
+struct SectorWaterMeter : CardMeter {
+  bool TakeCard(S50& card);
 };
 
 // The check byte and the check nibble that the meters compute. The nibbles are hexadecimal digits.

@@ -8,8 +8,6 @@ namespace {
 
 using MemoryFormats = CardLibrary;
 
-constexpr double kDecember14 = 45640;  // 2024, on a card as 18 C1 4.
-
 Bytes& NewAt24c02() { return sim::Slot().Insert<sim::At24c02>().memory; }
 Bytes& NewSle4442() { return sim::Slot().Insert<sim::Sle4442>().memory; }
 
@@ -18,18 +16,6 @@ Bytes& IssuedSle4442() {
   Bytes& card = NewSle4442();
   Poke(card, 6, "0D 0D 12 00 01 34 12 00 00 00");
   return card;
-}
-
-// What the reader answers with each of some bytes spoilt in turn.
-template <class Record>
-void ExpectCodesWhenSpoilt(Bytes& card, const Record& rec,
-                           std::initializer_list<std::pair<size_t, int32_t>> cases) {
-  for (const auto& [address, code] : cases) {
-    Record copy = rec;
-    card[address] ^= 1;
-    EXPECT_EQ(Read(copy), code) << "type " << rec.MeterType << ", byte " << address;
-    card[address] ^= 1;
-  }
 }
 
 TEST_F(MemoryFormats, E101EnciphersTheSaleAndReadsTheMetersAnswer) {

@@ -1,6 +1,7 @@
 // From a host's request to the bytes on a card and back, through the real card library.
 #include "control/Shell.h"
 #include "simulator/cards/MemoryCards.h"
+#include "simulator/cards/S50.h"
 #include "simulator/readers/MwicReader.h"
 #include "tests/cardlib/Fixture.h"
 #include "tests/control/Requests.h"
@@ -89,6 +90,15 @@ TEST_F(OwnCards, ThirdFamily) {
     Poke(card, 64, "18 C1 40 00 05 00 00 00 00 01 23 41 18 C0 10");
     EXPECT_EQ(Pick(ReadMeter(n, meter), {"Runstats", "TotalDosage", "MetStatus"}),
               "0 123.4 正常|||0||0||00|IC卡|2024-12-14");
+  }
+}
+
+TEST_F(OwnCards, ABoundUserIsReadBack) {
+  UseReader(3);
+  sim::Slot().Insert<sim::S50>();
+  for (const int64_t user : {4'294'967'295LL, 12345LL}) {
+    EXPECT_EQ(control::BindUser(user), 0);
+    EXPECT_EQ(control::GetBindUser(), user);
   }
 }
 
