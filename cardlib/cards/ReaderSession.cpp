@@ -26,7 +26,9 @@ std::optional<Password> PasswordOfBlankLookingTag(const PasswordChange::Header& 
   constexpr Mark kLimitsCard122{0, {0, 0, 0, 0, 'F', 0xC0}};
   constexpr Mark kLimitsCard127{0, {0, 0, 0, 0, 'A', 0xC0}};
   constexpr Mark kFunctionCard218{0, {0, 0, 0, 0, 0, 0, 0, 0x05}};
-  if (kLimitsCard122.IsOn(header) || kLimitsCard127.IsOn(header)) {
+  constexpr Mark kCardForAnyArea{0, {0, 0, 0, 0x05}};
+  const bool number_or_valve_card = kCardForAnyArea.IsOn(header) && Nibble{Hi(4)}.Get(header) == 8;
+  if (number_or_valve_card || kLimitsCard122.IsOn(header) || kLimitsCard127.IsOn(header)) {
     return DeriveCardPasswordShort(Slice(header, 0, 4), keys);
   }
   if (kFunctionCard218.IsOn(header)) return DeriveT5557Password(header, keys);

@@ -24,7 +24,7 @@ struct PasswordChange {
   Password to;
 };
 
-// A tag that begins with zeros counts as blank and without a password, but two setting cards begin
+// A tag that begins with zeros counts as blank and without a password, but some setting cards begin
 // so and have one. Nothing for any other tag.
 std::optional<Password> PasswordOfBlankLookingTag(const PasswordChange::Header& header,
                                                   const CardKeys& keys);

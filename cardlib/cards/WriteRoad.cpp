@@ -138,7 +138,8 @@ PasswordChange PasswordsFor(ImageView before, ImageView after, int32_t meter_typ
   const PasswordChange::Header old_header = PasswordChange::HeaderOf(before, medium);
   const bool blank_tag = medium == kT5557 && AllBytesAre(Slice(old_header, 0, 3), 0);
   return {.old_header = old_header,
-          .from = blank_tag ? Password{} : derive(old_header),
+          .from = blank_tag ? PasswordOfBlankLookingTag(old_header, keys).value_or(Password{})
+                            : derive(old_header),
           .to = derive(PasswordChange::HeaderOf(after, medium))};
 }
 

@@ -72,8 +72,8 @@ SettingCard ComposeFunctionCard218(int32_t func_code, int32_t a3, int32_t a4) {
   card.Byte(7, 0x05).Byte(8, ModeByte(func_code - 1, {0x80, 0x84, 0x83, 0x8E, 0x8C}));
   if (func_code == 1) card.Byte(9, -int64_t{a3});
   if (func_code == 2) {
-    card.Put(Digits{Hi(12), 4}, a3, VORN_BAD_FIRST_LIMIT)
-        .Put(Digits{Hi(14), 4}, a4, VORN_BAD_SECOND_LIMIT)
+    card.Put(Digits{Hi(12), 4}, a3, VORN_BAD_SETTING_AREA_CODE)
+        .Put(Digits{Hi(14), 4}, a4, VORN_BAD_METER_NO)
         .With(CheckC3{12, 17});
   }
   return card;
