@@ -441,10 +441,10 @@ TEST_F(Makers, AListWithARecordThatWouldBeDroppedIsRefusedBeforeAnyCall) {
   EXPECT_EQ(TakeCalls(), Calls{});
 }
 
-using Header = std::tuple<int32_t, int32_t, int32_t, int32_t, int64_t>;
+using Identity = std::tuple<int32_t, int32_t, int32_t, int32_t, int64_t>;
 
 // The result, the meter type, the area code, the card type and the user number.
-Header ReadHeader(int32_t meter_type, int32_t area_code, int32_t port = kPort) {
+Identity Identify(int32_t meter_type, int32_t area_code, int32_t port = kPort) {
   TPubData pub{meter_type, area_code, 0, {}, 0};
   const int32_t result = ReadPubData(port, &pub, 1);
   return {result, pub.MeterType, pub.AreaCode, pub.CardType, pub.UserNo};
@@ -456,44 +456,44 @@ TEST_F(Makers, SwitchedOnReadersAreAskedInTurnBeforeOurOwn) {
   };
   const std::string jd = "JD4442_InterFace.JD_Read4442_Card_ID(12, <48 bytes>)";
   switch_on(4, "111111");
-  EXPECT_EQ(ReadHeader(0, 0, 0), Header(-25, 0, 0, 0, 0));
+  EXPECT_EQ(Identify(0, 0, 0), Identity(-25, 0, 0, 0, 0));
   EXPECT_EQ(Passed(kYhRead), Holding(448, {{4, 7}, {8, 9600}}));
   EXPECT_EQ(TakeCalls(), (Calls{"YHMeter.Read_Card(<448 bytes>)", "Project_dll.OPEN_COMMPORT(7, 1)",
                                 "Project_dll.OPEN_COMMPORT(7, 2)",
                                 "HY_InterFace.HY_Read_Card_ID(<4 bytes>, <8 bytes>, 7, 2)", jd}));
   switch_on(3, "101");
-  ReadHeader(0, 0, 2);
+  Identify(0, 0, 2);
   EXPECT_EQ(TakeCalls(), Calls{"HY_InterFace.HY_Read_Card_ID(<4 bytes>, <8 bytes>, 2, 9)"});
 
   switch_on(4, "1111");
   ScriptFill("JD4442_InterFace.JD_Read4442_Card_ID", {{0, int64_t{1} << 33}}, 1);
-  EXPECT_EQ(ReadHeader(0, 0), Header(0, 230, 0, 203, int64_t{1} << 33));
+  EXPECT_EQ(Identify(0, 0), Identity(0, 230, 0, 203, int64_t{1} << 33));
   ScriptFill("HY_InterFace.HY_Read_Card_ID", {{0, int64_t{1234569876543210}}}, 1);
-  EXPECT_EQ(ReadHeader(0, 5), Header(0, 250, 5, 101, 9876543210));
+  EXPECT_EQ(Identify(0, 5), Identity(0, 250, 5, 101, 9876543210));
   ScriptTexts("非用户", "读取失败");
-  EXPECT_EQ(ReadHeader(0, 5), Header(-1, 0, 5, 0, 0));
+  EXPECT_EQ(Identify(0, 5), Identity(-1, 0, 5, 0, 0));
   ScriptTexts("非用户", "充值卡/0042/3");
-  EXPECT_EQ(ReadHeader(0, 5), Header(0, 0, 5, 202, 42));
+  EXPECT_EQ(Identify(0, 5), Identity(0, 0, 5, 202, 42));
   for (const auto& [variant, card_type] : {std::pair(0, 100), {1, 200}, {9, 201}}) {
     ScriptFill(kYhRead, {{0, LowByte(variant)}, {1, uint8_t{11}}, {278, "000000046607"}});
-    EXPECT_EQ(ReadHeader(0, 5), Header(0, 0, 5, card_type, 4660));
+    EXPECT_EQ(Identify(0, 5), Identity(0, 0, 5, card_type, 4660));
   }
   ScriptFill(kYhRead, {{1, uint8_t{6}}});
-  EXPECT_EQ(ReadHeader(0, 5), Header(-5, 0, 5, 0, 0));
+  EXPECT_EQ(Identify(0, 5), Identity(-5, 0, 5, 0, 0));
 }
 
 TEST_F(Makers, AWirelessHeaderComesFromTheFirstLibraryThatKnowsTheCard) {
   constexpr char kPlain[] = "WireLess_Meter.ReadLessUserCard";
   Outside().Script(kPlain, 33);
-  EXPECT_EQ(ReadHeader(235, 1), Header(33, 235, 1, 0, 0));
+  EXPECT_EQ(Identify(235, 1), Identity(33, 235, 1, 0, 0));
   EXPECT_EQ(Passed(kPlain), Holding(48, {{2, uint8_t{1}}}));
   ScriptFill(kPlain, {{0, uint16_t{600}}, {2, uint8_t{2}}, {8, int64_t{77}}});
-  EXPECT_EQ(ReadHeader(235, 1), Header(0, 235, 600, 2, 77));
+  EXPECT_EQ(Identify(235, 1), Identity(0, 235, 600, 2, 77));
   ScriptFill("WriteLessStepMeter.Read_Less_Step_Card_Public", StepKeys(0));
-  EXPECT_EQ(ReadHeader(221, 1), Header(0, 221, 0x12, 1, 0x1234));
+  EXPECT_EQ(Identify(221, 1), Identity(0, 221, 0x12, 1, 0x1234));
 
   UseReader(4, "[系统参数]\n读卡模式=1\n");
-  EXPECT_EQ(ReadHeader(221, 1), Header(-1, 221, 1, 0, 0));
+  EXPECT_EQ(Identify(221, 1), Identity(-1, 221, 1, 0, 0));
 }
 
 }  // namespace
