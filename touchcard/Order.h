@@ -19,6 +19,8 @@ struct Content {
   std::string issue_date = {};
   std::string second_text = {};
 
+  bool operator==(const Content&) const = default;
+
   bool Fits() const {
     return identifier.value_or("").size() <= kIdentifierSize && record.size() <= kRecordSize;
   }

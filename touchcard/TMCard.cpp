@@ -116,6 +116,12 @@ bool TMCard::读卡() {
   return Attempt([&] { ReadCard(); });
 }
 
+bool TMCard::ReadReliably() {
+  if (!读卡()) return false;
+  const Content first = last_read_;
+  return 读卡() && last_read_ == first;
+}
+
 void TMCard::银行数据串分析(std::string_view POS数据串) {
   ParseCardRecord(POS数据串, Source(), fields_);
 }

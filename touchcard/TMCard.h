@@ -52,6 +52,10 @@ class TMCard {
   // True when there is a device, whatever it holds.
   bool 读卡();
 
+  // For a caller that writes back what it has read. Nothing checks the bytes on the wire, so this
+  // reads twice, and answers false when a bad contact made the two differ.
+  bool ReadReliably();
+
   // Sets the identifier and password of a DS1991 subkey, which erases its data.
   bool InitCard(int16_t SubKeyNum, std::string_view SubKeyID, std::string_view SubKeyPassWord);
 

@@ -95,9 +95,10 @@ bool Tessmeter::ReadCard() {
 
 bool Tessmeter::DeleteWater(std::string_view code, std::string_view type, int16_t size,
                             int16_t amount) {
+  if (amount < 0) return Fail(kWriteError);
   TMCard& engine = Engine();
   StoreSystemCode();
-  if (!engine.读卡()) return Fail(kReadFailed);
+  if (!engine.ReadReliably()) return Fail(kReadFailed);
   const CardFields& card = engine.fields();
   const auto rest = Fit<int32_t>(Quantity(card.卡内水量) - amount);
   if (rest < 0) return Fail("卡内水量小于删除水量，不能完成删除水量操作！");
@@ -128,7 +129,7 @@ bool Tessmeter::WriteUserCard(std::string_view code) {
 
 bool Tessmeter::SaleWater(int16_t& amount) {
   return Trapped([&](TMCard& engine) {
-    if (!engine.读卡()) return Fail(kReadFailed);
+    if (!engine.ReadReliably()) return Fail(kReadFailed);
     StoreSystemCode();
     amount = Fit<int16_t>(Quantity(engine.fields().卡内水量) + amount);
     if (engine.fields().卡的类型 != kAccountCard) return engine.写水量卡(amount, false);

@@ -21,7 +21,8 @@ class Tessmeter {
   // Sets all of the card's properties or, when it fails, none.
   bool ReadCard();
 
-  // Takes water that was sold back off the card.
+  // Takes water that was sold back off the card; never a negative amount. A DS1961 takes no second
+  // sale, so its sale can only be taken back whole.
   bool DeleteWater(std::string_view code, std::string_view type, int16_t size, int16_t amount);
 
   // Opens an account.

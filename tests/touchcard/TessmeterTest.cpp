@@ -67,6 +67,38 @@ TEST_F(Facade, ASaleAddsToTheWaterOnTheCardAndNeverWraps) {
   EXPECT_TRUE(OnCard().starts_with("ACCOUNT1|65536N")) << OnCard();
 }
 
+TEST_F(Facade, TakingWaterBackNeverAddsAny) {
+  InsertCard(DS1991, "25N");
+  EXPECT_FALSE(meter.DeleteWater("ACCOUNT1", "E", 15, -20));
+  EXPECT_EQ(meter.ErrorInfo, "写数据错");
+  EXPECT_EQ(OnCard(), "ACCOUNT1|25N");
+}
+
+TEST_F(Facade, TheWaterOnADS1961CanOnlyBeTakenBackWhole) {
+  InsertCard(DS1961, "25N");
+  EXPECT_FALSE(Sell(10));
+  EXPECT_FALSE(meter.DeleteWater("ACCOUNT1", "E", 15, 10));
+  EXPECT_EQ(OnCard(), "ACCOUNT1|25N");
+}
+
+TEST_F(Facade, CountsNoWaterFromAReadThatWentWrong) {
+  const auto misread = [](TMCardType device, std::string_view record) {
+    InsertCard(device, record);
+    Faults().Inject(Fault::kReplyLost, 0,
+                    device == DS1991 ? "DS1991 read subkey" : "DS1961 read memory");
+  };
+  for (const TMCardType device : kBothDevices) {
+    misread(device, "K5K20");
+    EXPECT_FALSE(Sell(10));
+    EXPECT_EQ(meter.ErrorInfo, "读卡失败，请重试！");
+    EXPECT_EQ(OnCard(), "ACCOUNT1|K5K20");
+
+    misread(device, "25N");
+    EXPECT_FALSE(meter.DeleteWater("ACCOUNT1", "E", 15, 0));
+    EXPECT_EQ(OnCard(), "ACCOUNT1|25N");
+  }
+}
+
 TEST_F(Facade, SellsNothingOnAnAccountCard) {
   InsertCard(DS1991, "K5K20");
   meter.MeterType = "B";

@@ -99,7 +99,8 @@ TEST_F(Writers, ReportOnlyWhatIsOnTheCardWhicheverStepFails) {
       };
       ASSERT_TRUE(run(Fault::kNone, 0));
       for (size_t step = Faults().steps.size(); step-- > 0;) {
-        for (const Fault fault : {Fault::kCardPulled, Fault::kWriteIgnored, Fault::kReplyLost}) {
+        for (const Fault fault : {Fault::kCardPulled, Fault::kWriteIgnored, Fault::kReplyCut,
+                                  Fault::kReplyGarbled, Fault::kReplyLost}) {
           if (!run(fault, step)) continue;
           SCOPED_TRACE(writer.text + (" at " + Faults().steps[step]));
           Slot().PutBack();
