@@ -169,17 +169,23 @@ void TUserCard::WriteUserCard(int32_t port, const RecordList& records, WriteMode
   Require(!has_password || !IsOperatorCard(Image, medium), VORN_IS_AN_OPERATOR_CARD);
 
   const CardImage before = Image;
-  WriteRecords(*this, port, records);
-  if (mode == WriteMode::kComposeOnly) return;
+  try {
+    WriteRecords(*this, port, records);
+    if (mode == WriteMode::kComposeOnly) return;
 
-  const bool contact = medium == kAt24c02 || medium == kSle4442;
-  ReaderSession session(Card, port, contact ? kSlowBaud : kFastBaud);
-  if (has_password) {
-    return session.WriteProtected(Image, 0, length, medium,
-                                  PasswordsFor(before, Image, meter_type, medium, keys));
+    const bool contact = medium == kAt24c02 || medium == kSle4442;
+    ReaderSession session(Card, port, contact ? kSlowBaud : kFastBaud);
+    if (has_password) {
+      return session.WriteProtected(Image, 0, length, medium,
+                                    PasswordsFor(before, Image, meter_type, medium, keys));
+    }
+    Require(medium != kInfraredShort || !records.HasWater(), VORN_INFRARED_FORM_TOO_SHORT);
+    session.Write(Image, 0, length, medium);
+  } catch (...) {
+    // The next write to a meter starts from this image, and would deliver the failed sale.
+    Image = before;
+    throw;
   }
-  Require(medium != kInfraredShort || !records.HasWater(), VORN_INFRARED_FORM_TOO_SHORT);
-  session.Write(Image, 0, length, medium);
 }
 
 }  // namespace vorn::cardlib
