@@ -43,8 +43,8 @@ Bytes Unscrambled(Bytes sector, const S50::Uid& uid) {
   for (size_t pass = 3; pass-- > 0;) {
     const Bytes rotated = sector;
     for (size_t i = 0; i < 48; ++i) {
-      sector[i] =
-          LowByte((rotated[i] * 2 + rotated[(i + 1) % 48] / 128) ^ (i / 4 * 4 + uid[i % 4]));
+      const int mask = static_cast<int>(i / 4 * 4) + uid[i % 4];
+      sector[i] = LowByte((rotated[i] * 2 + rotated[(i + 1) % 48] / 128) ^ mask);
     }
     for (size_t i = pass; i < 24; i += 3) std::swap(sector[i], sector[47 - i]);
   }
