@@ -86,14 +86,11 @@ function(vorn_native_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# vorn_wine_test(<name> SOURCES <file>... LINKS <target>... [NULL_MODEM]): a Windows host program.
-# Each has a folder of its own, because the libraries read their settings from the host's folder.
-# With NULL_MODEM it can put a simulated device on a serial port.
-function(vorn_wine_test name)
-  if(NOT WIN32)
-    return()
-  endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NULL_MODEM" "" "SOURCES;LINKS")
+# vorn_wine_host(<name> SOURCES <file>... LINKS <target>... [NULL_MODEM] [USB_PIPE]): a Windows
+# host program. Each has a folder of its own, because the libraries read their settings from the
+# host's folder. The options let it put a simulated device on a serial port, or on the USB.
+function(vorn_wine_host name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NULL_MODEM;USB_PIPE" "" "SOURCES;LINKS")
   set(folder ${PROJECT_BINARY_DIR}/hosts/${name})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
@@ -103,6 +100,21 @@ function(vorn_wine_test name)
     set_target_properties(${name} PROPERTIES
       CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/null-modem)
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${folder})
+  if(arg_USB_PIPE)
+    target_link_libraries(${name} PRIVATE usb_pipe)
+    set(own_dlls $<TARGET_FILE:own_setupapi> $<TARGET_FILE:own_hid>)
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS "${own_dlls}")
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy ${own_dlls} ${folder} VERBATIM)
+  endif()
+endfunction()
+
+# vorn_wine_test(<name> ...): such a program as a test.
+function(vorn_wine_test name)
+  if(NOT WIN32)
+    return()
+  endif()
+  vorn_wine_host(${ARGV})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/hosts/${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 ENVIRONMENT GTEST_BRIEF=1)
 endfunction()

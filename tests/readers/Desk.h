@@ -42,6 +42,13 @@ inline CardImage Counting(int first) {
   return image;
 }
 
+// The same as text, for the data in an expected frame; downward for bytes that are complemented.
+inline std::string Sequence(int first, int last) {
+  Bytes bytes{LowByte(first)};
+  while (first != last) bytes.push_back(LowByte(first += first < last ? 1 : -1));
+  return Dump(bytes);
+}
+
 // Starts a fresh world. Each byte of the card or meter holds the low byte of its address; those of
 // an S50 card count from 0 in each sector.
 class Desk {
@@ -101,7 +108,7 @@ class Desk {
     return frames;
   }
 
-  static int64_t Milliseconds() { return sim::Machine().elapsed / 1ms; }
+  static int Milliseconds() { return static_cast<int>(sim::Machine().elapsed / 1ms); }
 
   std::unique_ptr<cardlib::TCard> card;
   CardImage buffer{};
