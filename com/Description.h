@@ -21,8 +21,9 @@ consteval GUID Guid(std::string_view text) {
     return value;
   };
   GUID guid{hex(0, 8), static_cast<uint16_t>(hex(9, 4)), static_cast<uint16_t>(hex(14, 4)), {}};
-  for (size_t i = 0; i < 8; ++i)
+  for (size_t i = 0; i < 8; ++i) {
     guid.Data4[i] = static_cast<uint8_t>(hex(2 * i + (i < 2 ? 19 : 20), 2));
+  }
   return guid;
 }
 
@@ -32,11 +33,11 @@ struct Type {
 
   // VT_USERDEFINED is one of the library's enumerations, or a type of the standard OLE library.
   const std::type_info* enumeration = nullptr;
-  GUID standard{};
+  const char* standard = nullptr;
 };
 
 struct Parameter {
-  constexpr Parameter(const wchar_t* text = L"", USHORT how = 0) : name(text), flags(how) {}
+  constexpr Parameter(const wchar_t* text = L"Value", USHORT how = 0) : name(text), flags(how) {}
 
   const wchar_t* name;
   USHORT flags;  // Without a direction: in, or in and out for a reference.
@@ -44,9 +45,7 @@ struct Parameter {
 };
 
 // A parameter that a caller may leave out. It is then 0 or the empty text.
-constexpr Parameter Optional(const wchar_t* name) {
-  return {name, PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT};
-}
+constexpr Parameter Optional(const wchar_t* name) { return {name, PARAMFLAG_FOPT}; }
 
 struct Function {
   const wchar_t* name;

@@ -60,8 +60,7 @@ struct Marshal<Plain> : MarshalNumber<Plain, LONG, VT_I4> {
 
 template <>
 struct Marshal<Color> : MarshalNumber<Color, OLE_COLOR, VT_UI4> {
-  static constexpr Type kType{.vt = VT_USERDEFINED,
-                              .standard = Guid("66504301-be0f-101a-8bbb-00aa00300cab")};
+  static constexpr Type kType{.vt = VT_USERDEFINED, .standard = "OLE_COLOR"};
 };
 
 template <>
@@ -114,9 +113,7 @@ template <>
 struct Marshal<Ptr<IFontDisp>> {
   using Value = Ptr<IFontDisp>;
   using Wire = IFontDisp*;
-  static constexpr Type kType{.vt = VT_USERDEFINED,
-                              .pointers = 1,
-                              .standard = Guid("bef6e003-a874-101a-8bba-00aa00300cab")};
+  static constexpr Type kType{.vt = VT_USERDEFINED, .pointers = 1, .standard = "Font"};
   static Value Load(Wire wire) { return Value(wire); }
   static void Store(Value value, Wire& wire) { wire = value.Detach(); }
 };

@@ -1,5 +1,6 @@
 #include "com/Owners.h"
 
+#include <array>
 #include <new>
 
 #include "com/Guard.h"
@@ -35,6 +36,12 @@ Variant Convert(const VARIANT& value, VARTYPE type) {
 
 std::string TextOf(const VARIANT& value) {
   return platform::FromWide(View(Convert(value, VT_BSTR).bstrVal));
+}
+
+std::wstring Braced(REFGUID guid) {
+  std::array<wchar_t, 39> text{};
+  StringFromGUID2(guid, text.data(), text.size());
+  return text.data();
 }
 
 }  // namespace vorn::com

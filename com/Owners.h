@@ -94,4 +94,7 @@ class Variant : public VARIANT {
 Variant Convert(const VARIANT& value, VARTYPE type);
 std::string TextOf(const VARIANT& value);
 
+// As the registry writes it.
+std::wstring Braced(REFGUID guid);
+
 }  // namespace vorn::com

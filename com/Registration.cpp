@@ -1,7 +1,6 @@
 #include <ole2.h>
 #include <shlwapi.h>
 
-#include <array>
 #include <string>
 
 #include "com/Guard.h"
@@ -11,12 +10,6 @@ namespace vorn::com {
 namespace {
 
 constexpr wchar_t kControlCategory[] = L"{40FC6ED4-2438-11CF-A3DB-080036F12502}";
-
-std::wstring Braced(REFGUID guid) {
-  std::array<wchar_t, 39> text{};
-  StringFromGUID2(guid, text.data(), text.size());
-  return text.data();
-}
 
 std::wstring KeyOf(const ServedClass& served) { return L"CLSID\\" + Braced(served.info.clsid); }
 
