@@ -1,6 +1,7 @@
 #include "com/Automation.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "com/Guard.h"
 #include "platform/win32/HostWindow.h"
@@ -27,9 +28,28 @@ HRESULT __stdcall GetTypeInfo(Dual* self, UINT index, LCID /*locale*/, ITypeInfo
   });
 }
 
+template <class Named>
+auto FindByName(const std::vector<Named>& list, const wchar_t* name) {
+  return std::ranges::find_if(list, [name](const Named& each) {
+    return name != nullptr && _wcsicmp(each.name, name) == 0;
+  });
+}
+
+// The name of a member, then those of its parameters. The type library is not asked: it holds names
+// in GBK, which a machine with another code page may misread.
 HRESULT __stdcall GetIDsOfNames(Dual* self, REFIID /*reserved*/, LPOLESTR* names, UINT count,
                                 LCID /*locale*/, DISPID* ids) {
-  return DispGetIDsOfNames(self->object->DualTypeInfo(), names, count, ids);
+  if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
+  std::fill_n(ids, count, DISPID_UNKNOWN);
+  const std::vector<Function>& functions = self->object->Served().functions;
+  if (const auto member = FindByName(functions, names[0]); member != functions.end()) {
+    ids[0] = member->id;
+    for (UINT i = 1; i < count; ++i) {
+      const auto parameter = FindByName(member->parameters, names[i]);
+      if (parameter != member->parameters.end()) ids[i] = parameter - member->parameters.begin();
+    }
+  }
+  return std::count(ids, ids + count, DISPID_UNKNOWN) == 0 ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
 // The arguments of a call to a method with optional parameters, with a value for each that was left

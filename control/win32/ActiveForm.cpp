@@ -95,7 +95,9 @@ STDMETHODIMP ActiveForm::EnumAdvise(IEnumSTATDATA** result) {
 }
 
 STDMETHODIMP ActiveForm::GetMiscStatus(DWORD /*aspect*/, DWORD* result) {
-  return Guard([&] { Given(result) = Served().info.misc_status; });
+  // A container that is not asked to would only draw the form: no window, and so no events.
+  constexpr DWORD kNeedsWindow = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT;
+  return Guard([&] { Given(result) = Served().info.misc_status | kNeedsWindow; });
 }
 
 STDMETHODIMP ActiveForm::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC canvas,

@@ -54,6 +54,7 @@ void Form::OpenWindow(HWND parent, const RECT& place) {
                       parent, nullptr, platform::ThisModule(), nullptr);
   if (window_ == nullptr) Check(E_FAIL);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  applied_ = {};
   Refresh();
   Fire(kOnCreate);
 }
@@ -67,8 +68,13 @@ void Form::CloseWindow() {
 void Form::Refresh() {
   if (window_ == nullptr) return;
   SetWindowTextW(window_, platform::ToWide(properties.Caption).c_str());
-  EnableWindow(window_, properties.Enabled);
-  ShowWindow(window_, properties.Visible ? SW_SHOWNA : SW_HIDE);
+  // Containers hide and disable the window themselves, which a new colour must not undo.
+  if (std::exchange(applied_.enabled, properties.Enabled) != properties.Enabled) {
+    EnableWindow(window_, properties.Enabled);
+  }
+  if (std::exchange(applied_.visible, properties.Visible) != properties.Visible) {
+    ShowWindow(window_, properties.Visible ? SW_SHOWNA : SW_HIDE);
+  }
   if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
 }
 

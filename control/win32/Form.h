@@ -66,6 +66,12 @@ class Form : public EventSource {
 
   HWND window_ = nullptr;
   bool active_ = false;
+
+  // What the properties last made of the window. It starts as a new window does.
+  struct Applied {
+    bool enabled = true;
+    bool visible = false;
+  } applied_;
 };
 
 }  // namespace vorn::control

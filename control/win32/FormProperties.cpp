@@ -135,10 +135,10 @@ void SaveProperties(const FormProperties& properties, IPropertyBag& bag) {
   });
 }
 
-FormProperties LoadProperties(IStream& stream) {
+std::optional<FormProperties> LoadProperties(IStream& stream) {
   int32_t mark = 0;
   Read(stream, mark);
-  if (mark != kStreamMark) Check(STG_E_INVALIDHEADER);
+  if (mark != kStreamMark) return std::nullopt;
   FormProperties properties;
   ForEachStored(properties, [&](const wchar_t*, auto& value) { Read(stream, value); });
   return properties;

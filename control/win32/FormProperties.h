@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "com/Marshal.h"
@@ -40,8 +41,8 @@ struct FormProperties {
 void SaveProperties(const FormProperties& properties, IStream& stream);
 void SaveProperties(const FormProperties& properties, IPropertyBag& bag);
 
-// Throws for a stream that is cut short or is not ours.
-FormProperties LoadProperties(IStream& stream);
+// Nothing for a stream in another layout. Throws for one that is cut short.
+std::optional<FormProperties> LoadProperties(IStream& stream);
 
 // What the bag lacks keeps its default.
 FormProperties LoadProperties(IPropertyBag& bag, IErrorLog* log);

@@ -51,7 +51,8 @@ STDMETHODIMP StoredForm::InitNew() {
 }
 
 STDMETHODIMP StoredForm::Load(IStream* stream) {
-  return Guard([&] { Adopt(LoadProperties(Given(stream))); });
+  // A host does not open a form whose control fails to load, and no sale depends on a property.
+  return Guard([&] { Adopt(LoadProperties(Given(stream)).value_or(properties)); });
 }
 
 STDMETHODIMP StoredForm::Save(IStream* stream, BOOL clear_dirty) {

@@ -160,13 +160,25 @@ TEST_F(Container, ShowsItsPropertiesInItsWindowAndOnACanvas) {
   EXPECT_FALSE(IsWindowVisible(window));
 }
 
+TEST_F(Container, StaysAsItsContainerLeftItWhenAnotherPropertyChanges) {
+  ShowWindow(window, SW_HIDE);
+  EnableWindow(window, FALSE);
+  control->put_Color(0);
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_FALSE(IsWindowEnabled(window));
+}
+
 TEST_F(Container, CanBeHiddenAndActivatedAgain) {
   const Ptr object = Query<IOleObject>(control.Get());
+  DWORD status = 0;
+  object->GetMiscStatus(DVASPECT_CONTENT, &status);
+  EXPECT_EQ(status, 0x12000U | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT);
   sink->Take();
   EXPECT_EQ(object->DoVerb(OLEIVERB_HIDE, nullptr, nullptr, 0, form, nullptr), S_OK);
   EXPECT_EQ(GetWindow(form, GW_CHILD), nullptr);
   EXPECT_EQ(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, nullptr, 0, form, nullptr), S_OK);
   EXPECT_EQ(GetFocus(), GetWindow(form, GW_CHILD));
+  EXPECT_TRUE(IsWindowVisible(GetFocus()));
   EXPECT_THAT(sink->Take(), ElementsAre(kDestroy, kCreate, kActivate));
 }
 

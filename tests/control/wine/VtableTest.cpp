@@ -1,3 +1,4 @@
+#include <array>
 #include <map>
 
 #include "com/Guard.h"
@@ -162,6 +163,24 @@ TEST_F(Vtable, PropertiesSurviveAStreamAndADamagedOneChangesNothing) {
     EXPECT_TRUE(FAILED(Query<IPersistStreamInit>(fresh.Get())->Load(stream.Get()))) << size.LowPart;
     ASSERT_EQ(Summary(fresh), kDefaults);
   }
+}
+
+TEST_F(Vtable, AStreamInAnotherLayoutDoesNotKeepTheHostsFormFromLoading) {
+  Ptr<IStream> stream;
+  CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive());
+  stream->Write("VMX0 and more", 13, nullptr);
+  stream->Seek({}, STREAM_SEEK_SET, nullptr);
+  const Ptr control = ChangedControl();
+  EXPECT_EQ(Query<IPersistStreamInit>(control.Get())->Load(stream.Get()), S_OK);
+  EXPECT_EQ(Summary(control), kChanged);
+}
+
+TEST_F(Vtable, NamesAreFoundInAnyCase) {
+  const wchar_t* names[] = {L"WRITECARDNEWAREA", L"AreaCode", L"other"};
+  std::array<DISPID, 3> ids{};
+  EXPECT_EQ(NewControl()->GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(names), 3, 0, ids.data()),
+            DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids, (std::array<DISPID, 3>{0xE2, 1, DISPID_UNKNOWN}));
 }
 
 // Like the bag of a form file or a web page, it keeps all but objects as text.
