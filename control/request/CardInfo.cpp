@@ -16,6 +16,8 @@ bool TryRead(auto read) {
   try {
     read();
     return true;
+  } catch (const NotFinite&) {
+    throw;
   } catch (const std::exception&) {
     return false;
   }
@@ -112,7 +114,7 @@ void ReadWhole(const RequestValues& values, TCardInfo& info) {
 }
 
 double Finite(double value) {
-  if (!std::isfinite(value)) throw std::range_error("A number is not finite");
+  if (!std::isfinite(value)) throw NotFinite();
   return value;
 }
 
@@ -135,12 +137,15 @@ Updates MeterUpdates(const TMeterInfo& meter) {
 
 bool TCardInfo::Parse(std::string_view request, Extent extent) {
   Json = !Contains(request, "<CardInfo");
-  return TryRead([&] {
+  try {
     const RequestValues values = Json ? ReadJson(request) : ReadXml(request);
     if (!Json) ReportIfMissing(values.card, "VendorID", "XML没有厂家标识！");
     values.card.ReadExact("VendorID", VendorID);
     if (extent == Extent::kMeters) ReadWhole(values, *this);
-  });
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::string TCardInfo::WriteResult(std::string_view request, Extent extent) const {

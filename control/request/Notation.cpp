@@ -1,13 +1,33 @@
 #include "control/request/Notation.h"
 
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "common/Date.h"
 #include "common/Text.h"
 
 namespace vorn::control {
+namespace {
+
+// For a text that is no finite number: whether it starts as NaN, infinity or an overflow does.
+bool IsNotFinite(std::string_view text) {
+  text = Trim(text);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  double number = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
+  return parsed.ec == std::errc::result_out_of_range || !std::isfinite(number);
+}
+
+}  // namespace
 
 Value Value::FromText(const std::string& text) { return {text, ParseInt64(text), ParseReal(text)}; }
+
+void Values::Read(std::string_view name, double& field) const {
+  const Value& value = At(name);
+  if (!value.real && IsNotFinite(value.text.value())) throw NotFinite();
+  field = value.real.value();
+}
 
 void Values::ReadRounded(std::string_view name, int32_t& field, double scale) const {
   field = static_cast<int32_t>(Round(At(name).real.value() * scale));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +28,11 @@ struct Value {
   std::optional<double> real;
 };
 
+// Unlike a value that is missing or no number, this makes a request unreadable wherever it stands.
+struct NotFinite : std::range_error {
+  NotFinite() : std::range_error("A number is not finite") {}
+};
+
 // The values of a card or of one meter. Reading one that is missing or does not convert throws, and
 // leaves the field as it was.
 class Values {
@@ -36,7 +42,7 @@ class Values {
   bool Has(std::string_view name) const { return values_.contains(name); }
 
   void Read(std::string_view name, std::string& field) const { field = At(name).text.value(); }
-  void Read(std::string_view name, double& field) const { field = At(name).real.value(); }
+  void Read(std::string_view name, double& field) const;
 
   // Keeps the low bits of a number that is too wide.
   template <std::integral Field>

@@ -144,9 +144,11 @@ TEST_F(Request, MissingAndOverwideValuesAreUnreadable) {
          {tuple("HeadID", "65639"), tuple("HeadID", "103.4"), tuple("iOpert", "258"),
           tuple("MetOrder", "257"), tuple("MetOrder", "-255"), tuple("LastBuyQty", "NaN"),
           tuple("LastBuyQty", "inf"), tuple("Surplus", "1e999"), tuple("Surplus", "1,5"),
-          tuple("Surplus", ""), tuple("CurrentLoad", "1e+306")}) {
+          tuple("Surplus", ""), tuple("CurrentLoad", "1e+306"), tuple("fUseTotal", "NaN"),
+          tuple("fUseTotal", "-Infinity"), tuple("fUseTotal", "1e999")}) {
       EXPECT_FALSE(Parsed(CardRequest(n, {}, {{{key, value}}}))) << key << ' ' << value;
     }
+    EXPECT_TRUE(Parsed(CardRequest(n, {}, {{{"fUseTotal", "none"}}})));
     for (const auto& [key, value] : {tuple<const char*, const char*>("VendorID", "257"),
                                      {"MeterCount", "257"},
                                      {"MeterCount", kAbsent},
