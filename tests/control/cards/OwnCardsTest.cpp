@@ -1,7 +1,9 @@
 // From a host's request to the bytes on a card and back, through the real card library.
 #include "control/Shell.h"
+#include "simulator/SerialLine.h"
 #include "simulator/cards/MemoryCards.h"
 #include "simulator/cards/S50.h"
+#include "simulator/cards/T5557.h"
 #include "simulator/readers/MwicReader.h"
 #include "tests/cardlib/Fixture.h"
 #include "tests/control/Requests.h"
@@ -100,6 +102,38 @@ TEST_F(OwnCards, ABoundUserIsReadBack) {
     EXPECT_EQ(control::BindUser(user), 0);
     EXPECT_EQ(control::GetBindUser(), user);
   }
+}
+
+// A serial port can be open once only, and the writes open it themselves.
+TEST_F(OwnCards, ASaleThroughASerialReader) {
+  UseReader(0);
+  const Bytes& card = InsertBlankCard();
+  ASSERT_EQ(WriteMeter(kXml, {{"iOpert", "1"}, {"TotalDosage", "100"}}), 1);
+  ASSERT_EQ(WriteMeter(kXml, {}, {{"CardVersion", "1"}, {"NewArea", "9"}}), 1);
+  EXPECT_EQ(Dump(card, 27, 2), "09 00");
+  EXPECT_EQ(Dump(card, 220, 3), "96 00 00");
+  EXPECT_FALSE(sim::SerialLines()[1].open);
+}
+
+template <class Card>
+void ExpectOnlyTheOwnerBuys(std::initializer_list<const char*> meter_types) {
+  for (const char* type : meter_types) {
+    SCOPED_TRACE(type);
+    sim::Slot().Insert<Card>();
+    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}, {"iOpert", "1"}}), 1);
+    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}}, {{"CardID", "001-0000012346"}}), -12);
+    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}}), 1);
+  }
+}
+
+// The formats keep the owner in forms of their own.
+TEST_F(OwnCards, OnlyTheOwnerBuysOnAnyMedium) {
+  UseReader(3);
+  InsertBlankCard();
+  ExpectOnlyTheOwnerBuys<sim::At24c02>({"101", "111"});
+  ExpectOnlyTheOwnerBuys<sim::Sle4442>({"102", "104", "203"});
+  ExpectOnlyTheOwnerBuys<sim::T5557>({"122", "123", "128", "213", "214", "215", "216", "218"});
+  ExpectOnlyTheOwnerBuys<sim::S50>({"237"});
 }
 
 }  // namespace
