@@ -1,5 +1,6 @@
 // What every user card goes through: port modes, detection, the security code and the read-back.
 #include "simulator/Machine.h"
+#include "simulator/cards/T5557.h"
 #include "simulator/readers/MwicReader.h"
 #include "tests/cardlib/Fixture.h"
 
@@ -59,6 +60,13 @@ TEST_F(Roads, ASaleThatDidNotReachTheCardIsNoSuccess) {
   sim::Slot().Insert<sim::At24c02>();
   Faults().Inject(Fault::kWriteIgnored, 0, "swr_24c02");
   EXPECT_EQ(Write(Electric(101)), -22);
+
+  // The third meter's sale lies in bytes 16 to 19, far from the header.
+  UseReader(3);
+  sim::Slot().Insert<sim::T5557>();
+  ASSERT_EQ(Write(Water(214, 3)), 0);
+  Faults().Inject(Fault::kWriteIgnored, 0, "t5557 write");
+  EXPECT_EQ(Write(With(Water(214, 3), &TWData::Amount, 20)), -22);
 }
 
 TEST_F(Roads, AFailedOpeningLeavesACodeThatMatchesTheHeader) {
