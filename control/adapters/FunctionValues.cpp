@@ -1,8 +1,7 @@
 #include "control/adapters/FunctionValues.h"
 
-#include "common/Refusal.h"
 #include "common/Text.h"
-#include "control/Results.h"
+#include "control/adapters/Helpers.h"
 #include "platform/CodePage.h"
 
 namespace vorn::control {
@@ -12,10 +11,10 @@ FunctionValues::FunctionValues(const TfuncCard& card) {
   Set(1, "0");
   Set(5, card.MeterCode);
   Set(6, std::to_string(card.times));
-  Set(7, std::to_string(static_cast<uint32_t>(card.AlertLevel1)));
+  Set(7, std::to_string(Fit<uint32_t>(card.AlertLevel1)));
   Set(8, FormatReal(card.HoardQty));
   Set(9, std::to_string(card.HeadID));
-  Set(10, std::to_string(static_cast<uint32_t>(card.CurrentLoad)));
+  Set(10, std::to_string(Fit<uint32_t>(card.CurrentLoad)));
   Set(11, std::to_string(card.IniAmount));
 }
 

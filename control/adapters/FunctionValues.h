@@ -14,7 +14,7 @@ class FunctionValues {
   // All empty.
   FunctionValues() = default;
 
-  // In the places where most makers expect them.
+  // In the places where most makers expect them. Refuses a negative alarm or load with kDataError.
   explicit FunctionValues(const TfuncCard& card);
 
   // Refuses with kDataError a text that a zero character would cut short.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -94,6 +95,22 @@ void RequireNoPurchase(const TMeterInfo& meter) { Require(meter.LastBuyQty == 0,
 
 void RequireNoPurchaseAfter(const TCardInfo& info, size_t written) {
   for (size_t i = written; i < info.Meters.size(); ++i) RequireNoPurchase(info.Meters[i]);
+}
+
+void RequireSlotForEveryPurchase(const TCardInfo& info, size_t written,
+                                 size_t (*slot_of)(const TMeterInfo& meter)) {
+  std::map<size_t, const TMeterInfo*> holders;
+  for (const TMeterInfo& meter :
+       std::span(info.Meters).first(std::min(info.Meters.size(), written))) {
+    const TMeterInfo* displaced = std::exchange(holders[slot_of(meter)], &meter);
+    if (displaced != nullptr) RequireNoPurchase(*displaced);
+  }
+  RequireNoPurchaseAfter(info, written);
+}
+
+std::string_view FitUserNoText(std::string_view card_id) {
+  Require(Trim(Substring(card_id, 14)).empty(), kDataError);
+  return UserNoText(card_id);
 }
 
 float FitSingle(double value) {

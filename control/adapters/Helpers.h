@@ -48,7 +48,7 @@ std::string DateTimeDigits(double date);
 int32_t StepModeOf(const TMeterInfo& meter);
 
 // Whether the meter is to take the card as its first: a new account, a first sale, or the
-// replacement of a first card that it has already seen.
+// replacement of a first card whose purchase is still owed.
 bool OpensAccount(const TMeterInfo& meter);
 
 // Raises an error when the request has no meter.
@@ -65,6 +65,13 @@ std::span<const TMeterInfo> CardMeters(const TCardInfo& info);
 // For an entry that a write leaves out, and for all those after the first `written`.
 void RequireNoPurchase(const TMeterInfo& meter);
 void RequireNoPurchaseAfter(const TCardInfo& info, size_t written);
+
+// For a write of the first `written` entries, of which a later one takes an earlier one's slot.
+void RequireSlotForEveryPurchase(const TCardInfo& info, size_t written,
+                                 size_t (*slot_of)(const TMeterInfo& meter));
+
+// As UserNoText(), where the first ten digits of a longer number would name another user.
+std::string_view FitUserNoText(std::string_view card_id);
 
 template <std::integral Field>
 Field Fit(std::integral auto value) {

@@ -13,7 +13,7 @@ InfraWaterCard KeyedCard(const TCardInfo& info, int32_t area) {
   InfraWaterCard card{};
   card.AreaCode = area;
   card.CardType = ToInt32(CardTypeText(info.CardID));
-  card.UserNo = ToInt64(UserNoText(info.CardID));
+  card.UserNo = ToInt64(FitUserNoText(info.CardID));
   return card;
 }
 

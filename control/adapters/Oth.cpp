@@ -32,10 +32,10 @@ struct Maker {
   bool checks_owner;
 };
 
+// VendorID 14 is only detected here; another library serves it.
 constexpr Maker kMakers[] = {
     {76, 15, EightDigits, true},   {81, 20, EightDigits, false}, {86, 17, TypeAndNumber, true},
-    {89, 18, TenCharacters, true}, {91, 14, EightDigits, false},  // Only detected here; another
-                                                                  // library serves it.
+    {89, 18, TenCharacters, true}, {91, 14, EightDigits, false},
 };
 
 const Maker& FindMaker(auto Maker::*field, int32_t wanted) {
@@ -138,6 +138,7 @@ int32_t Oth17ReadCard(int32_t /*port*/, TCardInfo& info) {
 }
 
 int32_t OthWriteCard(int32_t port, TCardInfo& info) {
+  RequireUnitForEveryPurchase(info);
   return WriteCard(port, info, OthRecordFromInfo);
 }
 

@@ -23,9 +23,14 @@ size_t BlockOf(const TMeterInfo& meter) {
   return meter.MetOrder == 0 ? kFourthBlock : meter.MetOrder - 1u;
 }
 
+double InBlockUnits(const TMeterInfo& meter, double quantity) {
+  if (BlockOf(meter) != kFourthBlock || meter.Multiply == 0) return quantity;
+  return static_cast<double>(FitTruncated<int64_t>(quantity / meter.Multiply));
+}
+
 void PutCardId(OthCardRecord& record, std::string_view card_id) {
   record.CardType = ToInt32(CardTypeText(card_id));
-  FitText(record.CardNo, UserNoText(card_id));
+  FitText(record.CardNo, FitUserNoText(card_id));
 }
 
 // What every maker takes from an entry.
@@ -34,7 +39,6 @@ OthMeterBlock& StartBlock(OthCardRecord& record, const TMeterInfo& meter) {
   block.BlockOrder = meter.MetOrder == 0 ? 3 : meter.MetOrder;
   block.AlertLevel1 = meter.AlertLevel1;
   block.TradeTimes = meter.TradeTimes;
-  block.TotalDosage = meter.TotalDosage;
   block.MeterMode = meter.MeterMode;
   block.Price1 = meter.Price1;
   return block;
@@ -66,13 +70,9 @@ void PutMeter(OthCardRecord& record, const TMeterInfo& meter) {
   OthMeterBlock& block = StartBlock(record, meter);
   block.HeadID = meter.HeadID;
   block.Oper = OperOf(meter);
-  block.LastBuyQty = meter.LastBuyQty;
+  block.TotalDosage = InBlockUnits(meter, meter.TotalDosage);
+  block.LastBuyQty = InBlockUnits(meter, meter.LastBuyQty);
   block.Multiply = meter.Multiply;
-  if (BlockOf(meter) == kFourthBlock && meter.Multiply != 0) {
-    for (double* quantity : {&block.TotalDosage, &block.LastBuyQty}) {
-      *quantity = static_cast<double>(FitTruncated<int64_t>(*quantity / meter.Multiply));
-    }
-  }
   block.CurrentLoad = meter.CurrentLoad;
   block.Met_Const = meter.Met_Const;
   block.HoardQty = meter.HoardQty;
@@ -136,6 +136,7 @@ void Oth17RecordFromInfo(OthCardRecord& record, const TCardInfo& info) {
     OthMeterBlock& block = StartBlock(record, meter);
     block.HeadID = kVendor17MeterType;
     block.Oper = Vendor17OperOf(meter);
+    block.TotalDosage = meter.TotalDosage;
     block.AlertLevel2 = meter.AlertLevel2;
   }
 }
@@ -155,12 +156,13 @@ void Oth17RecordToInfo(const OthCardRecord& record, TCardInfo& info) {
 }
 
 void RequireBlockForEveryPurchase(const TCardInfo& info) {
-  std::array<const TMeterInfo*, kMetersPerCard> holders{};
+  RequireSlotForEveryPurchase(info, kMetersPerCard, BlockOf);
+}
+
+void RequireUnitForEveryPurchase(const TCardInfo& info) {
   for (const TMeterInfo& meter : CardMeters(info)) {
-    const TMeterInfo* displaced = std::exchange(holders.at(BlockOf(meter)), &meter);
-    if (displaced != nullptr) RequireNoPurchase(*displaced);
+    if (InBlockUnits(meter, meter.LastBuyQty) == 0) RequireNoPurchase(meter);
   }
-  RequireNoPurchaseAfter(info, kMetersPerCard);
 }
 
 }  // namespace vorn::control

@@ -182,7 +182,7 @@ void SetSale(Changes& changes, const TMeterInfo& meter, const Word& scramble_con
   changes.SetByte(kSaleFlag, opening ? 0 : 0xFF);
 }
 
-// A CardID is PPPP-00NNNNNNNN: a prefix, two digits that the card does not keep, and the number.
+// A CardID is PPPP-00NNNNNNNN: a prefix, and a number of which the card has room for eight digits.
 void SetAccount(Changes& changes, const TCardInfo& info, const TMeterInfo& meter) {
   changes.SetByte(kAccountMark, 1);
   changes.SetDecimal(kAccountSerial, 1);
@@ -193,6 +193,7 @@ void SetAccount(Changes& changes, const TCardInfo& info, const TMeterInfo& meter
   changes.SetByte(kP2, meter.P2);
   changes.SetDecimal(kP4, meter.P4);
   changes.SetDecimal(kP3, meter.P3);
+  Require(AllBytesAre(AsBytes(Substring(info.CardID, 5, 2)), '0'), kNotEncodable);
   changes.SetSleField(kCardNumber, Substring(info.CardID, 7));
 }
 

@@ -29,7 +29,7 @@ struct MeterKind {
   bool sells_days = false;
 };
 
-// A water meter that has seen the lost card takes the new one like any sale.
+// A water meter takes a replacement that carries the lost card's purchase like any sale.
 int32_t WaterOperMode(const TMeterInfo& meter) {
   if (meter.iOpert != kReplaceCard || meter.isInsert == 0) return LineOperMode(meter);
   return meter.TradeTimes <= 1 ? VORN_OPENING : VORN_SALE;
@@ -88,7 +88,7 @@ const MeterKind& Always(const TMeterInfo&) {
 StepRecord KeyedRecord(const MeterKind& kind, const TCardInfo& info, const TMeterInfo& meter,
                        int32_t area) {
   StepRecord rec{};
-  rec.UserNo = ToInt64(UserNoText(info.CardID));
+  rec.UserNo = ToInt64(FitUserNoText(info.CardID));
   rec.CardType = ToInt32(CardTypeText(info.CardID));
   rec.AreaCode = area;
   rec.MeterType = kind.meter_type != 0 ? kind.meter_type : meter.HeadID;

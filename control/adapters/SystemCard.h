@@ -1,13 +1,11 @@
-// The system cards of DllRWCard. Only the first entry of a request is served.
+// VendorID 13, through DllRWCard. A card serves the first meter of a request.
 #pragma once
 
 #include "control/adapters/Adapters.h"
 
 namespace vorn::control {
 
-CardOperation RwReadCardID;
-CardOperation RwReadCard;
-CardOperation RwWriteCard;
+CardOperation RwReadCardID, RwReadCard, RwWriteCard;
 FunctionOperation RwWriteFuncCard;
 
 }  // namespace vorn::control

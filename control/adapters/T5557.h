@@ -1,4 +1,4 @@
-// The T5557 cards of ScMwT5557_PUB. Only the first entry of a request is served.
+// VendorID 25, through ScMwT5557_PUB. A card serves the first meter of a request.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,7 @@
 
 namespace vorn::control {
 
-CardOperation T5557ReadCardID;
-CardOperation T5557ReadCard;
-CardOperation T5557WriteCard;
+CardOperation T5557ReadCardID, T5557ReadCard, T5557WriteCard;
 
 int32_t T5557ToolCard(int32_t port, uint8_t card_func, int32_t area_code);
 

@@ -77,6 +77,8 @@ Write PrepareWrite(std::string_view code, const TMeterInfo& meter) {
   if (meter.iOpert == kSell) {
     return amount < 0 ? TakeBack(code, Fit<int16_t>(-amount)) : Sell(amount);
   }
+  // Only a sale can take water back.
+  Require(amount >= 0, kDataError);
   if (OpensAccount(meter)) return OpenAccount(AccountToWrite(code), meter, amount);
   return ReplaceCard(AccountToWrite(code), amount);
 }

@@ -16,7 +16,7 @@ WirelessCard KeyedCard(const TCardInfo& info, uint16_t area) {
   WirelessCard card{};
   card.AreaCode = area;
   card.CardType = FitNumber<uint8_t>(CardTypeText(info.CardID));
-  card.UserNo = ToInt64(UserNoText(info.CardID));
+  card.UserNo = ToInt64(FitUserNoText(info.CardID));
   return card;
 }
 
@@ -67,14 +67,11 @@ int32_t WirelessReadCard(TCardInfo& info) {
 }
 
 int32_t WirelessWriteCard(const TCardInfo& info) {
-  RequireNoPurchaseAfter(info, kSlots);
+  RequireSlotForEveryPurchase(info, kSlots, SlotOf);
   WirelessCard card = KeyedCard(info, FitNumber<uint16_t>(info.SysCode, kDefaultArea));
   std::array<WirelessMeter, kSlots> records{};
-  std::array<const TMeterInfo*, kSlots> holders{};
   for (const TMeterInfo& meter : std::span(info.Meters).first(ServedEntries(info))) {
     const size_t slot = SlotOf(meter);
-    if (holders[slot] != nullptr) RequireNoPurchase(*holders[slot]);
-    holders[slot] = &meter;
     records[slot] = SaleRecord(meter);
     card.Meters[slot] = &records[slot];
   }

@@ -1,12 +1,7 @@
-#include <tuple>
-
-#include "tests/control/lines/Records.h"
+#include "tests/control/Records.h"
 
 namespace vorn::test {
 namespace {
-
-using sim::Outside;
-using std::tuple;
 
 constexpr char kMake[] = "GWSD.Make_User_Card_Loh_sm1";
 

@@ -1,16 +1,12 @@
 #include <sstream>
-#include <tuple>
 
 #include "control/Results.h"
 #include "control/adapters/T5557.h"
 #include "include/VornMeter.h"
-#include "tests/control/lines/Records.h"
+#include "tests/control/Records.h"
 
 namespace vorn::test {
 namespace {
-
-using sim::Outside;
-using std::tuple;
 
 constexpr char kMakeTool[] = "ScMwT5557_PUB.MakeToolCard";
 

@@ -1,12 +1,7 @@
-#include <tuple>
-
-#include "tests/control/lines/Records.h"
+#include "tests/control/Records.h"
 
 namespace vorn::test {
 namespace {
-
-using sim::Outside;
-using std::tuple;
 
 constexpr char kWriteElec[] = "QBmeterInterface.Write_QB_Elec";
 constexpr char kWriteWater[] = "QBmeterInterface.Write_QB_Water";
@@ -227,6 +222,9 @@ TEST(ProductLines, ARequestThatCannotBeServedWholeReachesNoLibrary) {
            {{Meter("221", {{"AlertLevel2", "65536"}})}, {}, -1000},
            {{Meter("221")}, {{"SysCode", "65536"}}, -1000},
            {{Meter("221")}, {{"CardID", "256-0000012345"}}, -1000},
+           {{Meter("130")}, {{"CardID", "001-00000123456"}}, -1000},
+           {{Meter("211")}, {{"CardID", "001-00000123456"}}, -1000},
+           {{Meter("221")}, {{"CardID", "001-00000123456"}}, -1000},
            {{Meter("234")}, {{"SysCode", "4294967303"}}, -1000},
            {{Meter("211"), Meter("211", {{"TotalDosage", "1e39"}})}, {}, -1000},
            {{Meter("240", {{"MeterCode", "99999999999999999999"}})}, {}, -1000},

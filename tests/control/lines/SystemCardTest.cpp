@@ -1,13 +1,8 @@
-#include <tuple>
-
 #include "simulator/Machine.h"
-#include "tests/control/lines/Records.h"
+#include "tests/control/Records.h"
 
 namespace vorn::test {
 namespace {
-
-using sim::Outside;
-using std::tuple;
 
 constexpr char kWrite[] = "DllRWCard.WriteSystemCard";
 constexpr char kAuthCode[] = "ABCDEFGHIJKLMNOPQRS";

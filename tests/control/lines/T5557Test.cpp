@@ -1,12 +1,7 @@
-#include <tuple>
-
-#include "tests/control/lines/Records.h"
+#include "tests/control/Records.h"
 
 namespace vorn::test {
 namespace {
-
-using sim::Outside;
-using std::tuple;
 
 constexpr char kRead[] = "ScMwT5557_PUB.ReadT5557Card";
 constexpr char kPublish[] = "ScMwT5557_PUB.PublishNewCard";

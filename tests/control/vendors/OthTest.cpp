@@ -170,6 +170,7 @@ TEST(Oth, NothingIsWrittenThatHasNoRoom) {
     EXPECT_EQ(vendor.Write({fourth, {{"MetOrder", "0"}}}), -1000);
     EXPECT_EQ(vendor.Write({idle, idle, idle, idle, fourth}), -1000);
     EXPECT_EQ(vendor.With({{"SysCode", "4294967303"}}).Write(), -1000);
+    EXPECT_EQ(vendor.With({{"CardID", "012-00001234567"}}).Write(), -1000);
     EXPECT_EQ(Calls(), "");
     EXPECT_EQ(vendor.Write({idle, idle, idle, fourth, {{"MetOrder", "9"}, {"LastBuyQty", "0"}}}),
               1);
@@ -180,6 +181,17 @@ TEST(Oth, NothingIsWrittenThatHasNoRoom) {
     const Vendor vendor = Oth("20").With({{"CardID", std::string(card_no, '1')}});
     EXPECT_EQ(vendor.Write({{{"MeterCode", std::string(meter_code, '2')}}}), id);
     EXPECT_EQ(Calls().empty(), id != 1);
+  }
+}
+
+TEST(Oth, APurchaseBelowTheMultiplierIsNoSale) {
+  Outside().Script(kWrite, 0);
+  Outside().Script(kRead, 0);
+  for (const auto& [order, quantity, id] :
+       {tuple("4", "9", -1000), tuple("4", "10", 1), tuple("4", "0", 1), tuple("3", "9", 1)}) {
+    const Meters meters = {{{"MetOrder", order}, {"Multiply", "10"}, {"LastBuyQty", quantity}}};
+    EXPECT_EQ(Oth("20").Write(meters), id) << order << ' ' << quantity;
+    EXPECT_EQ(IdOf(Oth("20").Read(meters)), 1);
   }
 }
 
@@ -280,11 +292,14 @@ TEST(Oth, OnlySomeCodesAreMadeNegative) {
 TEST(Oth, FunctionCards) {
   Outside().Script(kFunction, 0);
   for (const char* vendor_id : {"15", "18", "20"}) {
-    EXPECT_EQ(Oth(vendor_id).WriteFunction({{"MeterCode", ""}, {"AlertLevel1", "-1"}}), 1);
-    EXPECT_EQ(Calls(), R"(Write_Oth_Func_Card(2, {0:"7" 1:"0" 6:"5" 7:"4294967295" 8:"500.5" )"
+    EXPECT_EQ(Oth(vendor_id).WriteFunction({{"MeterCode", ""}}), 1);
+    EXPECT_EQ(Calls(), R"(Write_Oth_Func_Card(2, {0:"7" 1:"0" 6:"5" 7:"30" 8:"500.5" )"
                        R"(9:"103" 10:"4400" 11:"40"}, 2, "com1"))");
   }
-  EXPECT_EQ(Oth("15").WriteFunction({{"MeterCode", "1\\u00002"}}), -1000);
+  for (const auto& [key, value] :
+       Keys{{"MeterCode", "1\\u00002"}, {"AlertLevel1", "-1"}, {"CurrentLoad", "-1"}}) {
+    EXPECT_EQ(Oth("15").WriteFunction({{key, value}}), -1000) << key;
+  }
   EXPECT_EQ(Oth("17").WriteFunction({{"CardFunc", "2"}}), -1);
   EXPECT_EQ(Calls(), "");
 

@@ -99,6 +99,7 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
   for (const Keys& changes : std::vector<Keys>{{{"SysCode", "12345"}},
                                                {{"SysCode", "x"}},
                                                {{"CardID", "001-0000012345"}},
+                                               {{"CardID", "0056-0112345678"}},
                                                {{"CardID", "0056-00123456789"}}}) {
     EXPECT_EQ(kVendor.With(changes).Write({opening}), -5) << changes.begin()->second;
   }

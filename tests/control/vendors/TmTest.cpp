@@ -54,15 +54,17 @@ TEST_F(Tm, EachOperationMakesItsCalls) {
   }
 }
 
-TEST_F(Tm, NoAmountWraps) {
-  for (const auto& [meters, id] :
-       std::vector<tuple<Meters, int>>{{{{{"LastBuyQty", "65516"}}}, -1000},
-                                       {{{{"LastBuyQty", "-32768"}}}, -1000},
-                                       {{{{"iOpert", "1"}, {"AlertLevel2", "32768"}}}, -1000},
-                                       {{{{"iOpert", "1"}, {"Overdraft", "32768"}}}, -1000},
-                                       {{{}, {}}, -1000},
-                                       {{{{"iOpert", "5"}}}, -9999},
-                                       {{{{"HeadID", "281"}}}, -1}}) {
+TEST_F(Tm, NoAmountWrapsOrIsDropped) {
+  for (const auto& [meters, id] : std::vector<tuple<Meters, int>>{
+           {{{{"LastBuyQty", "65516"}}}, -1000},
+           {{{{"LastBuyQty", "-32768"}}}, -1000},
+           {{{{"iOpert", "1"}, {"AlertLevel2", "32768"}}}, -1000},
+           {{{{"iOpert", "1"}, {"Overdraft", "32768"}}}, -1000},
+           {{{{"iOpert", "4"}, {"LastBuyQty", "-5"}}}, -1000},
+           {{{{"iOpert", "3"}, {"isInsert", "1"}, {"LastBuyQty", "-5"}}}, -1000},
+           {{{}, {}}, -1000},
+           {{{{"iOpert", "5"}}}, -9999},
+           {{{{"HeadID", "281"}}}, -1}}) {
     EXPECT_EQ(kVendor.Write(meters), id);
   }
   EXPECT_EQ(kVendor.With({{"CardID", "123456789"}}).Write({{{"iOpert", "3"}}}), -1000);

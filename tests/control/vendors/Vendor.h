@@ -1,16 +1,12 @@
 // A host that talks to one maker.
 #pragma once
 
-#include <tuple>
-
 #include "simulator/Faults.h"
 #include "simulator/Machine.h"
-#include "tests/control/lines/Records.h"
+#include "tests/control/Records.h"
 
 namespace vorn::test {
 
-using sim::Outside;
-using std::tuple;
 using Meters = std::vector<Keys>;
 
 // The calls since the last look, without the library's name.

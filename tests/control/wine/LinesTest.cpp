@@ -1,14 +1,11 @@
 // The built control reaches the DLLs of the product lines, the system cards and the T5557 cards.
-#include <tuple>
 
-#include "tests/control/lines/Records.h"
+#include "tests/control/Records.h"
 #include "tests/control/wine/Host.h"
 
 namespace vorn::test {
 namespace {
 
-using sim::Outside;
-using std::tuple;
 using LineLibraries = Host;
 
 std::string Ask(RequestMethod method, const std::string& request) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@
 
 namespace vorn::test {
 
+using sim::Outside;
+using std::tuple;
 using Lines = std::vector<std::string>;
 using Arguments = std::vector<sim::Argument>;
 
@@ -45,13 +48,13 @@ inline std::string Record(size_t size, const Fields& fields, const Fields& more 
 
 // An argument of the n-th call, as the library received it.
 inline const Bytes& Received(size_t call, size_t argument = 0) {
-  return sim::Outside().calls.at(call).arguments.at(argument).bytes;
+  return Outside().calls.at(call).arguments.at(argument).bytes;
 }
 
 // The function answers with `code` after it has stored fields in its arguments, by position.
 inline void ScriptFill(const std::string& function, int32_t code,
                        const std::vector<std::pair<size_t, Fields>>& fills) {
-  sim::Outside().Script(function, [=](const Arguments& arguments) {
+  Outside().Script(function, [=](const Arguments& arguments) {
     for (const auto& [argument, fields] : fills) Store(arguments.at(argument).memory, fields);
     return code;
   });
@@ -59,22 +62,22 @@ inline void ScriptFill(const std::string& function, int32_t code,
 
 // These forget the earlier calls.
 inline std::string ReadMeters(const std::vector<Keys>& meters, const Keys& card = {}) {
-  sim::Outside().calls.clear();
+  Outside().calls.clear();
   return control::ReadCard(CardRequest(kXml, card, meters));
 }
 
 inline int WriteMeters(const std::vector<Keys>& meters, const Keys& card = {}) {
-  sim::Outside().calls.clear();
+  Outside().calls.clear();
   return IdOf(control::WriteCard(CardRequest(kJson, card, meters)));
 }
 
 inline std::string Identify(const char* vendor) {
-  sim::Outside().calls.clear();
+  Outside().calls.clear();
   return control::ReadCard_ID(CardRequest(kXml, {{"VendorID", vendor}}));
 }
 
 inline std::string MakeFunctionCard(const Keys& changes) {
-  sim::Outside().calls.clear();
+  Outside().calls.clear();
   return control::WriteFunctionCard(FunctionRequest(kJson, changes));
 }
 
