@@ -39,7 +39,7 @@ template <class Record>
 Record KeyedRecord(const TCardInfo& info, const TMeterInfo& meter) {
   auto rec = RecordOfArea<Record>(AreaCode(info.SysCode));
   rec.CardType = ToInt32(CardTypeText(info.CardID));
-  rec.UserNo = ToInt64(UserNoText(info.CardID));
+  rec.UserNo = ToInt64(FitUserNoText(info.CardID));
   rec.MeterType = meter.HeadID;
   return rec;
 }

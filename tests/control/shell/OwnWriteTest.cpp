@@ -154,6 +154,8 @@ TEST_F(OwnWrite, NothingIsWrittenUnlessEveryEntryCanBe) {
     EXPECT_EQ(TakeCalls().empty(), id != 1);
   }
   EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardID", "001-x"}}), -17);
+  // Its first ten digits would be another customer.
+  EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardID", "001-00000123456"}}), -1000);
   EXPECT_EQ(TakeCalls(), "");
 }
 
