@@ -21,6 +21,13 @@ PasswordChange::Header PasswordChange::HeaderOf(ImageView card, CardKind kind) {
   return header;
 }
 
+PasswordChange PasswordChange::OfSle4442(ImageView before, ImageView after, const CardKeys& keys) {
+  const Header old_header = HeaderOf(before, CardKind::kSle4442);
+  return {.old_header = old_header,
+          .from = DeriveCardPassword(old_header, keys),
+          .to = DeriveCardPassword(HeaderOf(after, CardKind::kSle4442), keys)};
+}
+
 std::optional<Password> PasswordOfBlankLookingTag(const PasswordChange::Header& header,
                                                   const CardKeys& keys) {
   constexpr Mark kLimitsCard122{0, {0, 0, 0, 0, 'F', 0xC0}};

@@ -19,6 +19,9 @@ struct PasswordChange {
   // The header bytes of a card that was read from address 0.
   static Header HeaderOf(ImageView card, CardKind kind);
 
+  // For an SLE4442 that holds `before` and is to hold `after`.
+  static PasswordChange OfSle4442(ImageView before, ImageView after, const CardKeys& keys);
+
   Header old_header;
   Password from;
   Password to;

@@ -35,13 +35,6 @@ std::optional<int32_t> OperatorOf(ByteView card, CardKind kind) {
   return IsDigits(number) ? ParseInt32(number) : std::nullopt;
 }
 
-PasswordChange CodeChange(ImageView before, ImageView after, const CardKeys& keys) {
-  const PasswordChange::Header old_header = PasswordChange::HeaderOf(before, kSle4442);
-  return {.old_header = old_header,
-          .from = DeriveCardPassword(old_header, keys),
-          .to = DeriveCardPassword(PasswordChange::HeaderOf(after, kSle4442), keys)};
-}
-
 CardImage Erased() {
   CardImage image;
   image.fill(0xFF);
@@ -61,7 +54,7 @@ void ClearSle4442(TCard& card, int32_t port) {
   const CardImage before = ReadEntry(session, kSle4442);
   Require(!OperatorOf(before, kSle4442), VORN_IS_AN_OPERATOR_CARD);
   const CardImage after = Erased();
-  session.WriteProtected(after, 0, 255, kSle4442, CodeChange(before, after, keys));
+  session.WriteProtected(after, 0, 255, kSle4442, PasswordChange::OfSle4442(before, after, keys));
 }
 
 void ClearMeter(TCard& card, int32_t port) {
@@ -103,8 +96,8 @@ void TOperatorCard::WriteOPCard(int32_t port, CardKind kind, int32_t op_no,
   CardImage bytes{};
   CopyBytes(Slice(after, kMarkerStart, kLength), bytes);
   // A card whose maker has protected the marker's place cannot become an operator card.
-  session.WriteProtected(bytes, kMarkerStart, kLength, kind, CodeChange(before, after, keys),
-                         kMarkerSize);
+  session.WriteProtected(bytes, kMarkerStart, kLength, kind,
+                         PasswordChange::OfSle4442(before, after, keys), kMarkerSize);
 }
 
 void TOperatorCard::ClearCard(int32_t port, int32_t kind_or_type) {

@@ -130,13 +130,13 @@ bool IsOperatorCard(ByteView image, CardKind medium) {
 
 PasswordChange PasswordsFor(ImageView before, ImageView after, int32_t meter_type, CardKind medium,
                             const CardKeys& keys) {
+  if (medium == kSle4442) return PasswordChange::OfSle4442(before, after, keys);
   const auto derive = [&](const PasswordChange::Header& header) {
-    if (medium == kSle4442) return DeriveCardPassword(header, keys);
     if (meter_type == 218) return DeriveT5557Password(header, keys);
     return DeriveCardPasswordShort(Slice(header, 0, 4), keys);
   };
   const PasswordChange::Header old_header = PasswordChange::HeaderOf(before, medium);
-  const bool blank_tag = medium == kT5557 && AllBytesAre(Slice(old_header, 0, 3), 0);
+  const bool blank_tag = AllBytesAre(Slice(old_header, 0, 3), 0);
   return {.old_header = old_header,
           .from = blank_tag ? PasswordOfBlankLookingTag(old_header, keys).value_or(Password{})
                             : derive(old_header),

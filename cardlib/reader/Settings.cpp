@@ -7,9 +7,14 @@
 namespace vorn::cardlib {
 namespace {
 
-int32_t ReadPort(std::string_view key) {
-  const std::string name = LoadSettings().ReadText("读卡器设置", key, "COM1");
-  return ParseInt32(Substring(name, 3)).value_or(1);
+constexpr std::string_view kJdPortKey = "竟达读卡器端口";
+
+std::string PortName(std::string_view key) {
+  return LoadSettings().ReadText("读卡器设置", key, "COM1");
+}
+
+int32_t PortNumber(std::string_view name, size_t first_digit = 3) {
+  return ParseInt32(Substring(name, first_digit)).value_or(1);
 }
 
 }  // namespace
@@ -20,8 +25,13 @@ ReaderType ReadReaderType() {
   return ReaderType{LoadSettings().ReadInteger("读卡器设置", "读卡器类型", 0)};
 }
 
-int32_t ReadReaderPort() { return ReadPort("读卡器端口"); }
-int32_t ReadJdPort() { return ReadPort("竟达读卡器端口"); }
+int32_t ReadReaderPort() { return PortNumber(PortName("读卡器端口")); }
+int32_t ReadJdPort() { return PortNumber(PortName(kJdPortKey)); }
+
+int32_t ReadJdSettingPort() {
+  const std::string name = PortName(kJdPortKey);
+  return PortNumber(name, name.find_last_not_of("0123456789") + 1);
+}
 
 int32_t HyReaderCode() {
   return ReadReaderType() == ReaderType::kMwic ? kHyMwicReader : kHyOtherReader;

@@ -15,8 +15,11 @@ ReaderType ReadReaderType();
 // The COM port of the MWIC_32 reader and of other makers' readers.
 int32_t ReadReaderPort();
 
-// The COM port of JD4442_InterFace's reader, for user cards and setting cards alike.
+// The COM port of JD4442_InterFace's reader.
 int32_t ReadJdPort();
+
+// The same for setting cards, which take the number that ends the name, whatever precedes it.
+int32_t ReadJdSettingPort();
 
 // The configured reader, as HY_InterFace numbers it.
 int32_t HyReaderCode();

@@ -173,8 +173,9 @@ TEST_F(SectorFormats, ABadRecordOrListNeverReachesTheReader) {
       {With(Water(237), &W::Price0, 16778), -128},
       {WithStep(Stepped(Water(219)), 0, 1'677'722), -129},
   };
-  for (const auto& test : cases)
+  for (const auto& test : cases) {
     EXPECT_EQ(Write(test.first), test.second) << "case " << &test - cases;
+  }
 
   const W good = Water(219);
   const W bad = With(Water(219, 2), &W::Amount, -1);

@@ -62,8 +62,8 @@ TEST_F(OutsideCards, TheArgumentsGoOutAndTheAnswerComesBack) {
   }
 }
 
-TEST_F(OutsideCards, TheJdPortIsTheOneOfUserCards) {
-  for (const auto& [setting, port] : {std::pair{"com3", 3}, {"COM12", 12}, {"USB", 1}}) {
+TEST_F(OutsideCards, TheJdPortIsTheNumberThatEndsItsName) {
+  for (const auto& [setting, port] : {std::pair{"com3", 3}, {"COM12", 12}, {"4", 4}, {"USB", 1}}) {
     UseReader(4, std::string("竟达读卡器端口=") + setting);
     Writecard_SQK(0, 0);
     EXPECT_EQ(Outside().calls.back().arguments[0].number, port) << setting;

@@ -90,7 +90,7 @@ void WriteYhClearCard(int32_t port, int32_t type, int32_t area, int32_t yh_numbe
 }
 
 void WriteJdCard(JdFunction function, int32_t parameter, const char* text) {
-  RequireZero(JD_Write4442_Func_Card(ReadJdPort(), 230, function, parameter, text));
+  RequireZero(JD_Write4442_Func_Card(ReadJdSettingPort(), 230, function, parameter, text));
 }
 
 }  // namespace vorn::cardlib

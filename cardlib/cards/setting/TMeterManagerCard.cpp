@@ -35,11 +35,10 @@ void WriteSle4442(TCard& reader, int32_t port, ImageView image, Range range) {
   Require(!sle4442::kOperatorMarker.IsOn(held) || !IsDigits(AsText(Slice(held, 8, 3))),
           VORN_IS_AN_OPERATOR_CARD);
 
-  const auto old_header = PasswordChange::HeaderOf(held, kSle4442);
-  const auto new_header = range.start <= 8 ? PasswordChange::HeaderOf(image, kSle4442) : old_header;
+  const bool writes_header = range.start <= 8;
   session.WriteProtected(
       From(image, range.start), range.start, range.length, kSle4442,
-      {old_header, DeriveCardPassword(old_header, keys), DeriveCardPassword(new_header, keys)},
+      PasswordChange::OfSle4442(held, writes_header ? image : ImageView(held), keys),
       kAlwaysCompared);
 }
 
