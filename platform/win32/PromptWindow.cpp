@@ -86,7 +86,7 @@ struct PromptWindow::Native {
 // Where no window can be made, as in a service, the wait goes on without one.
 PromptWindow::PromptWindow(std::string_view text, Duration interval,
                            std::function<std::string()> next_text)
-    : native_(std::make_unique<Native>(ToWide(text), std::move(next_text))) {
+    : native_(std::make_unique<Native>(Native{ToWide(text), std::move(next_text)})) {
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = Native::Procedure;
   window_class.hInstance = ThisModule();

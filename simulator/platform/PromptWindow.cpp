@@ -20,7 +20,7 @@ struct PromptWindow::Native {
 
 PromptWindow::PromptWindow(std::string_view text, Duration interval,
                            std::function<std::string()> next_text)
-    : native_(std::make_unique<Native>(Elapsed() + interval)) {
+    : native_(std::make_unique<Native>(Native{Elapsed() + interval})) {
   Machine().prompts.emplace_back(text);
   Machine().prompt_timer = [this, interval, next = std::move(next_text)] {
     if (Elapsed() < native_->next_step) return;

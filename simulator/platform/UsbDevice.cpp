@@ -35,7 +35,7 @@ UsbDevice::UsbDevice(const std::string& path, DeviceClass /*device_class*/) {
   if (socket == nullptr || socket->open) return;
   socket->open = true;
   socket->replies = {};
-  native_ = std::make_unique<Native>(path);
+  native_ = std::make_unique<Native>(Native{path});
 }
 
 UsbDevice::~UsbDevice() {

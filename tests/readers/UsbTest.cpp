@@ -215,7 +215,7 @@ TEST(UsbReaders, TheCountsInAMetersDataAreNotTrusted) {
       if (reply[3] == 2 || reply[3] == 4) row.second(reply);
     };
     EXPECT_EQ(desk.Read(0, 64), -1);
-    EXPECT_LE(desk.Sent().size(), 4U);
+    EXPECT_LE(desk.Sent().size(), row.first == kUsb ? 4U : 2U);
   }
 }
 
