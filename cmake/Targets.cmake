@@ -70,6 +70,7 @@ function(vorn_product file_name)
   target_link_libraries(${name}_dll PRIVATE ${name}_core)
   set_target_properties(${name}_dll PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VORN_BIN_DIR})
   vorn_import_library(${name} ${definition})
+  add_dependencies(dlls ${name}_imports)
 endfunction()
 
 # vorn_native_test(<name> FOLDERS <folder>... LINKS <target>...): a GoogleTest program that runs
