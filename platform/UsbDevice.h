@@ -16,7 +16,7 @@ enum class DeviceClass { kUsb, kHid };
 // The interfaces of that class that are present now, in the system's order.
 std::vector<std::string> DevicePaths(DeviceClass device_class);
 
-// An open USB or HID device. No call waits without a limit, whatever the driver does.
+// An open USB or HID device. A request that the driver leaves pending is cancelled in time.
 class UsbDevice {
  public:
   // Both count the report id.

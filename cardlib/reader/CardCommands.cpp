@@ -36,11 +36,6 @@ ReaderReply MemoryCommand(ReaderLink& link, Target card, MemoryOperation operati
   return reply;
 }
 
-void BeginChunks(ReaderLink& link, size_t start, size_t length) {
-  Expect(IsMemoryRange(start, length));
-  link.DropLateReply();
-}
-
 ByteView TagPassword(const Password& password) { return Slice(password, 0, 4); }
 
 void TagCommand(ReaderLink& link, T5557Operation operation,
@@ -52,7 +47,7 @@ void TagCommand(ReaderLink& link, T5557Operation operation,
 }  // namespace
 
 void ReadMemory(ReaderLink& link, Target card, ImageSpan buffer, size_t start, size_t length) {
-  BeginChunks(link, start, length);
+  Expect(IsMemoryRange(start, length));
   ClearBuffer(buffer);
   for (size_t at = 0; at < length; at += kChunkSize) {
     const size_t size = std::min(kChunkSize, length - at);
@@ -63,7 +58,7 @@ void ReadMemory(ReaderLink& link, Target card, ImageSpan buffer, size_t start, s
 }
 
 void WriteMemory(ReaderLink& link, Target card, ByteView data, size_t start) {
-  BeginChunks(link, start, data.size());
+  Expect(IsMemoryRange(start, data.size()));
   for (size_t at = 0; at < data.size(); at += kChunkSize) {
     const ByteView chunk = PieceAt(data, at, kChunkSize);
     const ReaderReply reply = MemoryCommand(link, card, kWriteChunk,

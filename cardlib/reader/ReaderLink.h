@@ -33,7 +33,8 @@ class ReaderLink {
 
   virtual ReaderReply Exchange(const Bytes& frame, const Polling& polling) = 0;
 
-  // Drops a reply that an earlier command gave up on.
+  // Drops a reply that an earlier command gave up on. Nothing in a reply says which frame it
+  // answers, so it would pass for that of the next one. The HID link sees to it in every transfer.
   virtual void DropLateReply() {}
 
   // One whole exchange with a meter, which each reader relays in its own way.

@@ -62,6 +62,8 @@ void SerialCard::SendHeader(uint8_t letter, uint8_t speed, CardKind kind, size_t
                             size_t length, const Password& code) {
   const Bytes range_and_code = Join({TwoBytes(start), TwoBytes(length), Slice(code, 0, kCodeSize)});
   ChangeSpeed(port_, kSlowBaud);
+  // A late answer that passed for the echo would shift all the others by one.
+  port_.Purge();
   Require(Send(letter, 1) == letter, failure_);
   const size_t most_taken = letter == kRead ? 1 : kAllWaiting;
   Send(speed, most_taken);

@@ -93,6 +93,7 @@ class UsbTransport final : public Transport {
     const std::shared_ptr<ReaderLink> link = link_;
     if (!link) return VORN_CARD_FAILED;
     return Guarded(VORN_CARD_FAILED, [&] {
+      link->DropLateReply();
       commands(*link, arguments...);
       return VORN_CARD_DONE;
     });

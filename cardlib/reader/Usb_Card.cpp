@@ -99,7 +99,7 @@ class UsbLink final : public ReaderLink {
       const Bytes block = Complement(Slice(buffer, at, kMeterBlockSize));
       Checked(RelayFrame(kPassOn, Join({block, Bytes{TextCheckByte5A(block)}})), kPatient);
       const ReaderReply answer = Checked(RelayFrame(kFetch), kPatient);
-      Expect(LowByte(~answer.At(kPayloadAt)) == kMeterAccepted);
+      Expect(LowByte(~answer.Data(kPayloadAt, 1).front()) == kMeterAccepted);
     }
   }
 

@@ -11,6 +11,9 @@ namespace {
 constexpr uint8_t kReportId = 0;
 constexpr Duration kReplyTimeout = 10 * kTick;
 
+// Windows keeps this many unread input reports for an open device.
+constexpr int kQueuedReports = 32;
+
 enum RelayOperation : uint8_t { kRead = 4, kWrite = 5, kChallenge = 6 };
 
 // The byte after a frame's address: whether it is about the whole range or a piece of it.
@@ -101,16 +104,21 @@ class HidLink final : public ReaderLink {
     Checked(HidTransfer(RelayFrame(kChallenge, 0, kWhole, answer.size(), answer)));
   }
 
-  // One report out and one in, which comes back without its id.
+  // One report out and one in, which comes back without its id. Whatever came in before the frame
+  // is a late reply to an earlier one.
   Bytes HidTransfer(const Bytes& frame, Duration timeout = kReplyTimeout) {
     const auto lengths = device_->HidReportLengths();
     if (!lengths || frame.size() >= lengths->output) throw Refusal(VORN_CARD_FAILED);
     Bytes report = Join({Bytes{kReportId}, frame});
     report.resize(lengths->output);
+    const auto read = [this, most = lengths->input](Duration patience) {
+      return device_->Read(most, patience).value_or(Bytes{});
+    };
+    for (int late = 0; late < kQueuedReports && !read(0ms).empty(); ++late) continue;
     Expect(device_->Write(report));
 
-    Expect(AwaitWithMessages(timeout, [&, most = lengths->input](Duration patience) {
-      report = device_->Read(most, patience).value_or(Bytes{});
+    Expect(AwaitWithMessages(timeout, [&](Duration patience) {
+      report = read(patience);
       return !report.empty();
     }));
     report.erase(report.begin());

@@ -138,9 +138,9 @@ TEST(SerialReader, ASilentOneTimesOutAfterTwentyTicksAndAClosedPortRaises) {
 
 TEST(SerialReader, LeftoversOnTheLineDoNotReachTheNextOperation) {
   Desk desk(kSerial, kAt24c02);
-  Line().replies.Send({Hex("01 02")});
-  desk.card->Close(0);
-  EXPECT_EQ(desk.Read(0, 8), 0);
+  Line().replies.Send({Bytes{'R'}, 100ms});
+  EXPECT_EQ(desk.Read(0, 3), 0);
+  EXPECT_EQ(Dump(desk.buffer, 0, 3), "00 01 02");
   Line().replies.Send({Bytes(20)});
   EXPECT_EQ(desk.card->ReadBytes(desk.buffer, 0, 8, kInfraredLong), 0);
 }

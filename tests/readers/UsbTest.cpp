@@ -175,6 +175,11 @@ TEST(UsbReaders, RefusalsAndLostRepliesGiveTheirCodes) {
   Desk desk(kUsb, kInfraredLong);
   sim::InfraredMeter().acknowledgement = '<';
   EXPECT_EQ(desk.Write(0, 8), -1);
+  // No answer from the meter, and in its place a check byte that reads as 'Z'.
+  desk.Firmware().quirk = [](Bytes& reply) {
+    if (reply[3] == 2) reply = Hex("81 00 06 02 01 EC 00");
+  };
+  EXPECT_EQ(desk.Write(0, 8), -1);
 }
 
 TEST(UsbReaders, TooFewDataFailARead) {
@@ -276,10 +281,44 @@ TEST(UsbReaders, ASilentOneTimesOutWhetherOrNotItsDriverWaits) {
   }
 }
 
-TEST(UsbReaders, ALateReplyIsDroppedAndABrokenOrClosedReaderFails) {
+// Holds a reader's next reply back until its command has given up.
+struct Laggard : sim::UsbFunction {
+  explicit Laggard(sim::UsbSocket& socket) : reader(std::exchange(socket.device, this)) {}
+  sim::Reply Receive(ByteView message) override {
+    sim::Reply reply = reader->Receive(message);
+    reply.delay += std::exchange(lag, 0s);
+    return reply;
+  }
+
+  sim::UsbFunction* reader;
+  platform::Duration lag = 0s;
+};
+
+TEST(UsbReaders, ALateReplyIsNotTakenForThatOfTheNextCommand) {
+  for (const int reader : {kUsb, kHid}) {
+    for (const Kind kind : {kAt24c02, kT5557, kInfraredLong}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " on reader " << reader);
+      Desk desk(reader, kind);
+      Laggard laggard(desk.Socket());
+      const auto give_up = [&] {
+        laggard.lag = 11s;
+        EXPECT_EQ(desk.Read(0, 24), -1);
+        platform::Sleep(11s);
+      };
+      give_up();
+      desk.Held(0)[0] = 0x77;
+      EXPECT_EQ(desk.Read(0, 24), 0);
+      EXPECT_EQ(desk.buffer[0], 0x77);
+
+      give_up();
+      desk.Socket().device = nullptr;
+      EXPECT_EQ(desk.Write(0, 24), -1);
+    }
+  }
+}
+
+TEST(UsbReaders, ABrokenOrClosedOneFails) {
   Desk desk(kUsb, kAt24c02);
-  desk.Socket().replies.Send({Hex("81 04 01 41")});
-  EXPECT_EQ(desk.Read(0, 8), 0);
   desk.Socket().broken = true;
   EXPECT_EQ(desk.Read(0, 8), -1);
   desk.card->Open(1, 0);
