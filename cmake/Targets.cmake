@@ -70,6 +70,11 @@ function(vorn_product file_name)
   target_link_libraries(${name}_dll PRIVATE ${name}_core)
   set_target_properties(${name}_dll PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VORN_BIN_DIR})
   vorn_import_library(${name} ${definition})
+
+  # Wine has what Windows XP lacks, so only the import table shows it.
+  add_test(NAME ${name}_xp_imports COMMAND ${CMAKE_OBJDUMP} -p $<TARGET_FILE:${name}_dll>)
+  set_tests_properties(${name}_xp_imports PROPERTIES
+    FAIL_REGULAR_EXPRESSION "GetTickCount64|CancelIoEx|SRWLock|ConditionVariable|InitOnce|api-ms-")
   add_dependencies(dlls ${name}_imports)
 endfunction()
 
