@@ -1,4 +1,4 @@
-// Part of the build, and not of any server. A type library is compiled by widl, whose files Windows
+// Used by the build, and by no server. A type library is compiled by widl, whose files Windows
 // is known to read. Wine's CreateTypeLib2 will not do: it leaves out fields that only Windows uses.
 #pragma once
 
