@@ -71,9 +71,10 @@ int16_t __stdcall hex_asc(const uint8_t* bytes, char* text, int32_t count);
 
 int16_t __stdcall asc_asc(const uint8_t* source, uint8_t* destination, int32_t count);
 
-/* Values as bytes, the low byte first, and back. */
-int16_t __stdcall long_uchar(int32_t value, uint8_t* bytes);
-int16_t __stdcall float_uchar(float value, uint8_t* bytes);
+/* Values as bytes, the low byte first, and back. A 4-byte value is passed by its address, a short
+ * as it is. */
+int16_t __stdcall long_uchar(const int32_t* value, uint8_t* bytes);
+int16_t __stdcall float_uchar(const float* value, uint8_t* bytes);
 int16_t __stdcall short_uchar(int16_t value, uint8_t* bytes);
 int16_t __stdcall uchar_long(const uint8_t* bytes, int32_t* value);
 int16_t __stdcall uchar_float(const uint8_t* bytes, float* value);

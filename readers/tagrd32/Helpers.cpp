@@ -75,12 +75,12 @@ int16_t __stdcall asc_asc(const uint8_t* source, uint8_t* destination, int32_t c
   return Copy(source, destination, count);
 }
 
-int16_t __stdcall long_uchar(int32_t value, uint8_t* bytes) {
-  return Copy(&value, bytes, sizeof value);
+int16_t __stdcall long_uchar(const int32_t* value, uint8_t* bytes) {
+  return Copy(value, bytes, sizeof *value);
 }
 
-int16_t __stdcall float_uchar(float value, uint8_t* bytes) {
-  return Copy(&value, bytes, sizeof value);
+int16_t __stdcall float_uchar(const float* value, uint8_t* bytes) {
+  return Copy(value, bytes, sizeof *value);
 }
 
 int16_t __stdcall short_uchar(int16_t value, uint8_t* bytes) {

@@ -197,6 +197,11 @@ TEST(Tagrd32Helpers, WritesNoMoreThanItShould) {
   EXPECT_EQ(short_uchar(-2, bytes.data()), 0);
   EXPECT_EQ(Dump(bytes), "FE FF EE EE");
   EXPECT_EQ(uchar_long(bytes.data(), nullptr), -44);
+  // A 4-byte value comes by its address.
+  const float value = 1.5F;
+  EXPECT_EQ(float_uchar(&value, bytes.data()), 0);
+  EXPECT_EQ(Dump(bytes), "00 00 C0 3F");
+  EXPECT_EQ(long_uchar(nullptr, bytes.data()), -44);
 
   EXPECT_EQ(id_delay(-5), 0);
   EXPECT_EQ(id_delay(250), 250);

@@ -93,6 +93,8 @@ static void UseTagHelpers(void) {
   int32_t long_value = 0;
   int16_t short_value = 0;
   float float_value = 0;
+  const int32_t long_source = 0x12345678;
+  const float float_source = -2.0F;
   TellBytes("packed", asc_hex(text, bytes, 4), bytes, 4);
   asc_asc(bytes, copy, 4);
   uchar_long(copy, &long_value);
@@ -100,9 +102,9 @@ static void UseTagHelpers(void) {
   uchar_float(copy, &float_value);
   lib_ver(text);
   Tell("%s %X %X %.1f\n", text, long_value, short_value, float_value);
-  TellBytes("long", long_uchar(0x12345678, bytes), bytes, 4);
+  TellBytes("long", long_uchar(&long_source, bytes), bytes, 4);
   TellBytes("short", short_uchar(0x1234, bytes), bytes, 2);
-  TellBytes("float", float_uchar(-2.0F, bytes), bytes, 4);
+  TellBytes("float", float_uchar(&float_source, bytes), bytes, 4);
   Tell("waited %d\n", id_delay(20) >= 20);
 }
 
