@@ -12,6 +12,7 @@
 #include "codec/WaterGasXieYi.h"
 #include "codec/support/Radix.h"
 #include "common/Refusal.h"
+#include "common/Text.h"
 #include "include/keldll.h"
 #include "platform/CodePage.h"
 
@@ -95,15 +96,18 @@ const char* Build(std::string_view text, const Config& config, int8_t port) {
 
 const char* Decode(char* buffer, const Config& config) {
   constexpr std::string_view kCardKey = "DKSJ1#";
+  constexpr size_t kCardDigits = 64;
   const std::string_view text = buffer;
   const size_t key = text.find(kCardKey);
   Require(key != std::string_view::npos, kIncomplete);
+  const std::string digits(Substring(text, key + kCardKey.size(), kCardDigits));
   const WaterGasXieYi MyXieYi({}, config.seed);
-  const std::string answer =
-      platform::ToGbk(MyXieYi.DecodeImage(text.substr(key + kCardKey.size())));
+  const std::string answer = platform::ToGbk(MyXieYi.DecodeImage(digits));
 
-  // At most 61 bytes, where the card's 64 digits stood.
-  buffer[answer.copy(buffer, text.size())] = '\0';
+  // The card's digits first take the start of the buffer, and the answer, at most 61 bytes, is
+  // written over them: behind its zero byte the buffer holds the rest of those digits.
+  buffer[digits.copy(buffer, kCardDigits)] = '\0';
+  buffer[answer.copy(buffer, kCardDigits - 1)] = '\0';
   return buffer;
 }
 

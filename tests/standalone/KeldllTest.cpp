@@ -208,6 +208,15 @@ TEST(Keldll, DecodesIntoTheCallersBuffer) {
   }
 }
 
+TEST(Keldll, DecodesOverTheCardDigitsMovedToTheStart) {
+  const std::string digits = "00010D0B1403000000000000000000620123456789ABCDEF0123456789abcdef";
+  const std::string request = "CZFX#1|DKSJ1#" + digits + "|COM#1";
+  std::string buffer = request;
+  keldll(buffer.data());
+  const std::string answer = platform::ToGbk("KX#03|DWBM#0001|KGNBZ#00|KM#换表卡|");
+  EXPECT_EQ(buffer, answer + '\0' + digits.substr(answer.size() + 1) + '\0' + request.substr(65));
+}
+
 TEST(Keldll, LeavesADecodeRequestWithoutCardDataAlone) {
   const std::string short_data = "CZFX#1|DKSJ1#" + std::string(62, '0');
   for (const std::string& request : {"CZFX#1|" + kNoRecord + kNoRecord, short_data,
