@@ -183,7 +183,9 @@ TEST(Keldll, SelectsTheSeed) {
 
   SaveSettings("CardKeys.ini", "[keldll]\nSeed2=178");
   EXPECT_EQ(Ask(kBlank), kIncomplete);
-  EXPECT_EQ(Ask(DecodeRequest("")), kIncomplete);
+  std::string buffer = DecodeRequest("");
+  EXPECT_EQ(platform::FromGbk(keldll(buffer.data())), kIncomplete);
+  EXPECT_EQ(buffer, DecodeRequest(""));
 }
 
 TEST(Keldll, DecodesIntoTheCallersBuffer) {
