@@ -218,6 +218,15 @@ TEST_F(SettingWriter, ABadKeyTouchesNothingAndSomeCardsHideTheReason) {
   ExpectNothingTouched();
 }
 
+// A tag with a password of which the library knows nothing.
+TEST_F(SettingWriter, SomeTagCardsCallEveryFailureAFailedWrite) {
+  sim::Slot().Insert<sim::T5557>().Protect(Hex("01020304"));
+  EXPECT_EQ(Writecard_Check(kPort, 215, 7, 0), -22);
+  EXPECT_EQ(Writecard_SetNo(kPort, 215, 1), -1);
+  EXPECT_EQ(Writecard_ValveTest(kPort, 214), -1);
+  EXPECT_EQ(Writecard_ValveTest(kPort, 217), -1);
+}
+
 TEST_F(SettingWriter, PortMinusOneWritesToMemoryAndPortZeroNowhere) {
   Insert(kSle4442);
   SaveSettings("CardKeys.ini", "[VornMeter]\nClearCommandSignature=0102030405060708");
