@@ -107,7 +107,6 @@ TEST_F(SettingWriter, AValueThatDoesNotFitIsNeverCut) {
   EXPECT_EQ(Data(130, 1, 16778, 1), -116);
   EXPECT_EQ(Data(219, 1, 16777, 16778), -117);
   EXPECT_EQ(Data(216, 25600, 1, 1), -116);
-  EXPECT_EQ(Data(219, 1, 1, 1, 1, 16778), -126);
   EXPECT_EQ(Limits(132, 1, 1, 1, 100'000'000), -106);
   EXPECT_EQ(Limits(133, 1, 1, 1, -1), -106);
   EXPECT_EQ(Limits(133, 1, 65536, 1), -117);

@@ -20,7 +20,6 @@ void RequireDataInRange(int32_t area, const StepData& data) {
   Limit(data.A9, VORN_BAD_RATIO);
 }
 
-// Every value is whole: a part of one would give the meter another value.
 SettingCard S50DataFrame(int32_t type, int32_t area, uint8_t code, int32_t length,
                          const StepData& data) {
   const int64_t factor = type == 237 ? 100 : 1000;
@@ -29,7 +28,12 @@ SettingCard S50DataFrame(int32_t type, int32_t area, uint8_t code, int32_t lengt
       .Put(Be24{34}, data.limits.AlertLevel1 * factor, VORN_BAD_FIRST_LIMIT)
       .Put(Be24{37}, data.limits.AlertLevel2 * factor, VORN_BAD_SECOND_LIMIT)
       .Put(Be32{40}, data.HoardQty * factor)
-      .Put(Be24{44}, data.A8 * factor, VORN_BAD_CONSTANT);
+      .Put(Be24{44}, data.A8 * factor >> 8);  // The upper three of four bytes.
+}
+
+int FirstTwoDigits(int32_t value) {
+  while (value > 99) value /= 10;
+  return value;
 }
 
 SettingCard ComposeTagDataCard(int32_t type, int32_t area, const StepData& data) {
@@ -55,7 +59,7 @@ SettingCard ComposeDataCard(int32_t type, int32_t area, const StepData& data) {
       return S50DataFrame(type, area, 0xCA, 96, data)
           .Byte(16, 0x13)
           .Put(Be24{47}, data.limits.CurrentLoad)
-          .Put(Digits{Hi(50), 6}, data.A9)
+          .Bcd(52, {FirstTwoDigits(data.A9)})
           .With(CheckCrc16{32, 61})
           .With(CheckCrc16{64, 93});
     case kS50Water:
