@@ -49,14 +49,16 @@ std::string Serve(const CardMethod& method, std::string_view request) {
 
   const bool detect = identity_only && info.VendorID == kUnknownVendor;
   const Adapter* adapter = FindAdapter(info.VendorID);
-  if (adapter == nullptr && !detect) {
-    return FormatResult(info.Json, kAdapterError, method.no_adapter);
-  }
+  // The settings come first: a file that cannot be read is a failed call, whatever the maker.
+  bool unlisted = false;
   const int32_t code = Guarded(kAdapterError, [&] {
     const ReaderPortMap ports = LoadReaderPorts();
     if (detect) return DetectCardID(ports, info);
+    unlisted = adapter == nullptr;
+    if (unlisted) return kAdapterError;
     return (adapter->*method.operation)(adapter->port.Port(ports), info);
   });
+  if (unlisted) return FormatResult(info.Json, kAdapterError, method.no_adapter);
   if (code != kDone) return FormatResult(info.Json, FailureId(code), method.failed);
 
   try {

@@ -86,8 +86,11 @@ TEST_F(Shell, PortsAreReadAgainAtEveryCall) {
   EXPECT_EQ(ReadCard_ID(detect),
             R"({"CardID":"","SysCode":"","NewArea":"0","VendorID":"0","Result":1})");
 
+  // Settings that cannot be read fail the call before a maker is chosen.
   Machine().locked_files.insert(platform::HostFilePath("XSystem.ini"));
-  EXPECT_EQ(IdOf(control::WriteCard(CardRequest(kXml, {}))), -17);
+  EXPECT_EQ(control::WriteCard(CardRequest(kJson, {})),
+            R"({"Result" : -17,"Message" : "Write Card Error"})");
+  EXPECT_EQ(ReadCard_ID(R"({"VendorID":99})"), R"({"Result" : -17,"Message" : "Read Card Error"})");
   EXPECT_ANY_THROW(WriteFunctionCard(FunctionRequest(kXml, {})));
   EXPECT_EQ(TakeCalls(), "");
 }
