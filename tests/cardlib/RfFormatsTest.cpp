@@ -33,12 +33,17 @@ TEST_F(RfFormats, WritersChangeOnlyTheirOwnBytes) {
       {e122, "12 00 34 12 46 CC CC 00 3F 00 00 2B 3F 00 00 00 00 00 00 00 00 00 95 EE"},
       {With(e122, &E::OperMode, 2),
        "12 00 34 12 46 CC CC 00 3F 00 00 2B 3F 00 00 0A 00 00 00 00 00 00 90 EE"},
-      {With(Electric(127), &E::OperMode, 0),
+      {With(With(Electric(127), &E::OperMode, 0), &E::Multiply, 0),
        "12 00 34 12 41 CC EE EE F4 01 00 71 EE EE EE EE EE EE EE EE EE EE EE EE"},
       {With(Electric(123), &E::AlertLevel2, 159),
        "12 01 23 41 85 00 EE F7 EE EE EE EE EE EE EE EE EE EE EE EE 00 1F 45 8E"},
       {With(With(Electric(124), &E::OperMode, 0), &E::Multiply, 10),
        "12 01 23 41 85 CC EE 1F EE EE EE EE EE EE EE EE EE EE EE EE 00 03 25 83"},
+      // The load limit's bounds, in hundreds.
+      {With(Electric(123), &E::CurrentLoad, 25599),
+       "12 01 23 41 85 00 EE 1A EE EE EE EE EE EE EE EE EE EE EE EE 00 1F 4F FA"},
+      {With(Electric(124), &E::CurrentLoad, 100),
+       "12 01 23 41 85 00 EE 1A EE EE EE EE EE EE EE EE EE EE EE EE 00 1F 40 18"},
       {Stepped(Electric(128)),
        "12 01 23 41 A0 1F 42 EE 4E 2F A0 0A 12 CF FF 24 12 14 09 00 0C 35 0A 60"},
       {With(e129, &E::OperMode, 0),
@@ -137,6 +142,9 @@ TEST_F(RfFormats, E122ReadsInTheHostsUnits) {
   EXPECT_EQ(std::tuple(rec.BuyQty, rec.TotalDosage, rec.UsedQty, rec.Surplus),
             std::tuple(0, 1000, 300, 700));
   EXPECT_EQ(std::tuple(rec.StatusBits, rec.ReturnWord1), std::tuple(0x21, 0x102));
+  rec.Multiply = 0;
+  ASSERT_EQ(Read(rec, kMemory), 0);
+  EXPECT_EQ(std::tuple(rec.TotalDosage, rec.UsedQty), std::tuple(100, 30));
   ExpectCodes(rec, {{1, -44}, {3, -12}, {5, -21}, {6, -15}, {10, -15}, {21, -15}});
   rec.CardType = 2;
   EXPECT_EQ(Read(rec, kMemory), -12);
