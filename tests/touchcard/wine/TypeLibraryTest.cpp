@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "com/Description.h"
 #include "com/Guard.h"
@@ -171,7 +172,26 @@ TEST(TypeLibrary, KeepsWhatClientsWereCompiledAgainst) {
     EXPECT_EQ(AttributesOf(dual.Get()).wTypeFlags & kFlags, kFlags);
     EXPECT_EQ(Slots(dual.Get()), expected.slots);
   }
-  EXPECT_EQ(AttributesOf(TypeOf(Guid("70ec5bc2-d1b5-498c-a389-bb13b96e2127")).Get()).cVars, 3);
+
+  const Ptr library = Library();
+  TLIBATTR* attributes = nullptr;
+  Check(library->GetLibAttr(&attributes));
+  EXPECT_TRUE(attributes->guid == Guid("56301337-b54b-46ec-9a68-5257baa2506d"));
+  EXPECT_EQ(
+      std::to_string(attributes->wMajorVerNum) + "." + std::to_string(attributes->wMinorVerNum),
+      "39.0");
+  library->ReleaseTLibAttr(attributes);
+
+  const Ptr enumeration = TypeOf(Guid("70ec5bc2-d1b5-498c-a389-bb13b96e2127"));
+  std::string values;
+  for (UINT i = 0; i < AttributesOf(enumeration.Get()).cVars; ++i) {
+    VARDESC* value = nullptr;
+    Check(enumeration->GetVarDesc(i, &value));
+    values += NameOf(enumeration.Get(), value->memid) + "=" +
+              std::to_string(value->lpvarValue->lVal) + " ";
+    enumeration->ReleaseVarDesc(value);
+  }
+  EXPECT_EQ(values, "Unknown=-1 DS1991=0 DS1961=1 ");
 }
 
 }  // namespace
