@@ -1,0 +1,286 @@
+// A whole sale on each reader type, on the simulated computer's clock, which only waiting moves,
+// against the pauses that the reader's protocol asks for in the exchanges that the sale made.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cardlib/Library.h"
+#include "include/VornMeter.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "simulator/Faults.h"
+#include "simulator/Machine.h"
+#include "simulator/SerialLine.h"
+#include "simulator/UsbBus.h"
+#include "simulator/World.h"
+#include "simulator/cards/MemoryCards.h"
+#include "simulator/cards/S50.h"
+#include "simulator/cards/T5557.h"
+#include "simulator/meters/InfraredMeter.h"
+#include "simulator/readers/Readers.h"
+#include "simulator/readers/UsbReaders.h"
+
+namespace vorn::bench {
+namespace {
+
+using namespace std::chrono_literals;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr double kMostSlowdown = 1.05;
+
+// The serial readers. A tick is counted once more than 100 ms have passed, and every card command
+// and meter exchange waits for two of them first.
+constexpr Milliseconds kTwoTicks = 200ms;
+// Every change of line settings: 34 ms before it, and 15 ms after.
+constexpr Milliseconds kSpeedChange = 34ms + 15ms;
+// The meter wants this between the challenge and the data it is to take...
+constexpr Milliseconds kBeforeMeterData = 100ms;
+// ...and a long-form read takes each block this long after it began to arrive.
+constexpr Milliseconds kBeforeMeterBlock = 10ms;
+
+// The USB and HID readers need this before a read, before a write with a password, and before each
+// step of a T5557 password change.
+constexpr Milliseconds kSettle = 100ms;
+// The reader with a driver is looked at for a reply after each pause of its polling: the first
+// look comes after one. Reads of memory, tags and sectors are polled slowly, tag writes quickly.
+constexpr Milliseconds kSlowPoll = 50ms;
+constexpr Milliseconds kQuickPoll = 20ms;
+// The HID readers: before a sector card's UID is read, before a meter exchange, before each chunk
+// for the meter, and after the commit, while the meter stores the chunks.
+constexpr Milliseconds kBeforeUid = 200ms;
+constexpr Milliseconds kBeforeMeterExchange = 1000ms;
+constexpr Milliseconds kBeforeChunk = 10ms;
+constexpr Milliseconds kAfterCommit = 2000ms;
+
+// The pauses that one sale's exchanges called for, by what they are for.
+class Pauses {
+ public:
+  void Add(const std::string& what, Milliseconds each) {
+    const auto same = std::ranges::find_if(
+        items_, [&](const Item& item) { return item.what == what && item.each == each; });
+    if (same == items_.end()) return items_.push_back({what, each, 1});
+    ++same->count;
+  }
+
+  Milliseconds Total() const {
+    Milliseconds total{};
+    for (const Item& item : items_) total += item.count * item.each;
+    return total;
+  }
+
+  void Print() const {
+    for (const auto& [what, each, count] : items_) {
+      std::printf("    %3d x %4.0f ms  %s\n", count, each.count(), what.c_str());
+    }
+  }
+
+ private:
+  struct Item {
+    std::string what;
+    Milliseconds each;
+    int count;
+  };
+  std::vector<Item> items_;
+};
+
+// From the steps that the serial reader and the meter announced.
+Pauses OfSerialSteps(const std::vector<std::string>& steps, bool short_form) {
+  Pauses pauses;
+  bool meter_data_due = false;
+  for (const std::string& step : steps) {
+    if (step == "serial command") {
+      pauses.Add("two ticks before a card command", kTwoTicks);
+      pauses.Add("the change to 1200 baud for its header", kSpeedChange);
+    } else if (step == "memory read" || step == "memory write") {
+      pauses.Add("the change to 19200 baud for the data", kSpeedChange);
+    } else if (step == "meter key") {
+      pauses.Add("two ticks before a meter exchange", kTwoTicks);
+      // The long form keeps the line as it is.
+      if (short_form) pauses.Add("the change to 19200 baud for the meter", kSpeedChange);
+      meter_data_due = true;
+    } else if (step == "meter write" && std::exchange(meter_data_due, false)) {
+      pauses.Add("before the data for the meter", kBeforeMeterData);
+    } else if (step == "meter read" && !short_form) {
+      pauses.Add("before each block from the meter", kBeforeMeterBlock);
+    }
+  }
+  return pauses;
+}
+
+enum Target : uint8_t { kMeter = 6, kT5557 = 7, kS50 = 8 };
+
+// From the frames that went to a USB or HID reader. Only those of the sales below are known.
+Pauses OfFrames(const std::vector<Bytes>& frames, bool hid) {
+  const auto command = [&](size_t index) {
+    return index < frames.size() ? std::pair(frames[index][2], frames[index][3])
+                                 : std::pair<uint8_t, uint8_t>(0, 0);
+  };
+  const auto poll = [&](Pauses& pauses, Milliseconds pause) {
+    if (!hid) pauses.Add("the first poll for the reply", pause);
+  };
+  Pauses pauses;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const Bytes& frame = frames[i];
+    const auto [target, operation] = command(i);
+    if (target == kT5557) {
+      pauses.Add("settling before each tag command", kSettle);
+      poll(pauses, operation == 0 ? kSlowPoll : kQuickPoll);
+    } else if (target == kS50) {
+      constexpr uint8_t kReadSector = 0, kWriteSector = 1, kLoadKey = 2, kUid = 4;
+      // A sector read starts with the UID and its key; a sector write with its key.
+      const bool read_begins = operation == kUid && command(i + 1).second == kLoadKey &&
+                               command(i + 2) == std::pair<uint8_t, uint8_t>(kS50, kReadSector);
+      const bool write_begins = operation == kLoadKey && command(i + 1).second == kWriteSector;
+      if (read_begins || write_begins)
+        pauses.Add("settling before a sector read or write", kSettle);
+      if (hid && operation == kUid) pauses.Add("before the UID is read", kBeforeUid);
+      poll(pauses, kSlowPoll);
+    } else if (target == kMeter && hid) {
+      constexpr uint8_t kWrite = 5, kChallenge = 6;
+      constexpr size_t kChallengeRequestSize = 9;
+      constexpr size_t kExtentAt = 5;
+      if (operation == kChallenge && frame.size() == kChallengeRequestSize) {
+        pauses.Add("before the meter exchange", kBeforeMeterExchange);
+      } else if (operation == kWrite && frame[kExtentAt] == 1) {
+        pauses.Add("before each chunk for the meter", kBeforeChunk);
+      } else if (operation == kWrite) {
+        pauses.Add("after the commit", kAfterCommit);
+      }
+    } else {
+      throw std::runtime_error("No pauses are known for the frame " + ToHex(Slice(frame, 0, 4)));
+    }
+  }
+  return pauses;
+}
+
+TEData Electric(int32_t meter_type) {
+  TEData rec{};
+  rec.MeterType = meter_type;
+  rec.AreaCode = 0x12;
+  rec.CardType = 1;
+  rec.UserNo = 0x1234;
+  rec.OperMode = VORN_OPENING;
+  rec.BuyQty = 500;
+  rec.Multiply = 1;
+  rec.MetConst = 1600;
+  rec.CurrentLoad = 8800;
+  rec.AlertLevel1 = 20;
+  rec.AlertLevel2 = 10;
+  rec.TradeTimes = 3;
+  return rec;
+}
+
+TWData Water(int32_t meter_type) {
+  TWData rec{};
+  rec.MeterType = meter_type;
+  rec.AreaCode = 0x12;
+  rec.CardType = 1;
+  rec.UserNo = 0x1234;
+  rec.Slot = 1;
+  rec.WriteHeader = VORN_OPENING;
+  rec.Amount = 123.4F;
+  rec.AlertLevel1 = 20;
+  rec.AlertLevel2 = 10;
+  rec.TradeTimes = 3;
+  return rec;
+}
+
+struct Sale {
+  int reader_type;
+  const char* what;
+  std::function<void()> put_in;  // The card into the slot; a meter stands there always.
+  std::variant<TEData, TWData> rec;
+};
+
+int32_t WriteAsAHost(const Sale& sale) {
+  constexpr int32_t kPort = 1;
+  if (const auto* e = std::get_if<TEData>(&sale.rec)) {
+    return WriteUserData(kPort, e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr);
+  }
+  return WriteUserData(kPort, nullptr, &std::get<TWData>(sale.rec), nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+std::vector<Bytes> FramesSent(int reader_type) {
+  if (reader_type == 3) return sim::UsbSockets().at(sim::DriverReader::kPath).sent;
+  std::vector<Bytes> frames;
+  for (const Bytes& report : sim::UsbSockets().at(sim::DriverlessReader::kPath).sent) {
+    frames.emplace_back(report.begin() + 1, report.begin() + 1 + report[2]);
+  }
+  return frames;
+}
+
+bool Measure(const Sale& sale) {
+  sim::ResetWorld();
+  const std::string settings = "[读卡器设置]\n读卡器类型=" + std::to_string(sale.reader_type);
+  platform::SaveFile(platform::HostFilePath("VornSystem.ini"), platform::ToGbk(settings));
+  sim::PlugInReader(sale.reader_type);
+  cardlib::StartLibrary();
+  sale.put_in();
+
+  const platform::Duration begun = platform::Elapsed();
+  const int32_t result = WriteAsAHost(sale);
+  // The time that the user takes to press the meter's key is no pause of ours.
+  const auto presses = std::ranges::count(sim::Faults().steps, "meter key");
+  const Milliseconds pressing = presses * *sim::InfraredMeter().key_pressed_after;
+  const Milliseconds took = platform::Elapsed() - begun - pressing;
+  cardlib::StopLibrary();
+  if (result != VORN_OK) {
+    std::printf("Reader type %d, %s: the sale failed with %d\n", sale.reader_type, sale.what,
+                result);
+    return false;
+  }
+
+  // The MWIC_32 reader keeps its pauses, if any, to itself.
+  Pauses pauses;
+  if (sale.reader_type <= 2) pauses = OfSerialSteps(sim::Faults().steps, sale.reader_type == 1);
+  if (sale.reader_type == 3 || sale.reader_type >= 5) {
+    pauses = OfFrames(FramesSent(sale.reader_type), sale.reader_type >= 5);
+  }
+  const Milliseconds demanded = pauses.Total();
+  const bool within = took <= kMostSlowdown * demanded;
+  std::printf("Reader type %d, %s: %.0f ms", sale.reader_type, sale.what, took.count());
+  if (presses > 0) std::printf(" beside %.0f ms at the meter's key", pressing.count());
+  std::printf(", the pauses %.0f ms, ", demanded.count());
+  if (demanded > 0ms) {
+    std::printf("%.3f times; the limit is %.2f\n", took / demanded, kMostSlowdown);
+  } else {
+    std::printf("none demanded, so none may be taken\n");
+  }
+  pauses.Print();
+  return within;
+}
+
+}  // namespace
+}  // namespace vorn::bench
+
+int main() {
+  using namespace vorn::bench;
+  using namespace vorn::sim;
+  const Sale sales[] = {
+      {0, "SLE4442, an account opened on a new card", [] { Slot().Insert<Sle4442>(); },
+       Electric(103)},
+      {1, "a meter by the short infrared form", [] {}, Electric(120)},
+      {2, "a meter by the long infrared form", [] {}, Water(211)},
+      {3, "T5557, an account opened on a blank tag", [] { Slot().Insert<T5557>(); }, Water(213)},
+      {4, "AT24C02", [] { Slot().Insert<At24c02>(); }, Electric(101)},
+      {5, "S50, an account opened on a new card", [] { Slot().Insert<S50>(); }, Electric(130)},
+      {6, "a meter by infrared", [] {}, Water(211)},
+  };
+  try {
+    bool within_limits = true;
+    for (const Sale& sale : sales) within_limits = Measure(sale) && within_limits;
+    return within_limits ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::puts(error.what());
+    return 1;
+  }
+}
