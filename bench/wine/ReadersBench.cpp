@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -35,10 +36,14 @@ Milliseconds Time(Work work) {
   return platform::Elapsed() - begun;
 }
 
+// A FILETIME counts in 100 ns, and its low half alone wraps after seven minutes.
 Milliseconds ProcessorTime() {
   FILETIME created{}, ended{}, kernel{}, user{};
   GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  return Milliseconds((kernel.dwLowDateTime + user.dwLowDateTime) / 1e4);
+  const auto count = [](const FILETIME& time) {
+    return static_cast<double>(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
+  };
+  return Milliseconds((count(kernel) + count(user)) / 1e4);
 }
 
 void ReadThroughLibrary(int32_t kind, int32_t expected) {
