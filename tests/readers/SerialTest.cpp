@@ -23,6 +23,8 @@ TEST(SerialReader, SendsTheseBytesWithThesePauses) {
        "52 0A 00 05 01 03 00 00 00 00 53 05 06", 300},
       {0, kSle4442, [](Desk& d) { return d.Read(5, 1); }, "52 0A 01 04 00 02 00 00 00 00 53 04",
        300},
+      {0, kAt24c02, [](Desk& d) { return d.Read(7, 1); }, "52 0A 00 07 00 01 00 00 00 00 53", 300},
+      {0, kAt24c02, [](Desk& d) { return d.Write(7, 0); }, "57 0A 00 07 00 00 00 00 00 00", 300},
       {0, kAt24c02, [](Desk& d) { return d.Write(0x105, 2); },
        "57 0A 00 05 01 02 00 00 00 00 80 81", 300},
       {0, kSle4442, [](Desk& d) { return d.Write(32, 2); },
