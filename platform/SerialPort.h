@@ -31,6 +31,7 @@ class SerialPort {
   static bool Close(int32_t handle);
 
   void SetBaud(int32_t baud);
+  int32_t Baud() const;
 
   void Write(ByteView bytes);
 

@@ -74,7 +74,8 @@ class MeterExchange {
   // The meter is let go whatever happens in between.
   template <class Transfer>
   void Run(const Bytes& request, Transfer transfer) {
-    ChangeSpeed(port_, kFastBaud);
+    // The long form would keep the line as it is, but OpenComm opens the port at 1200 baud.
+    if (!long_form_ || port_.Baud() != kFastBaud) ChangeSpeed(port_, kFastBaud);
     try {
       TakeAll();
       SendLetter(kOpen);

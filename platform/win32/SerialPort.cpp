@@ -108,6 +108,10 @@ void SerialPort::SetBaud(int32_t baud) {
   Check(SetCommState(native_->port.Get(), &state));
 }
 
+int32_t SerialPort::Baud() const {
+  return static_cast<int32_t>(LineState(native_->port.Get()).BaudRate);
+}
+
 void SerialPort::Write(ByteView bytes) {
   DWORD written = 0;
   Check(WriteFile(native_->port.Get(), bytes.data(), bytes.size(), &written, nullptr) &&

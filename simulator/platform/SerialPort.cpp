@@ -56,6 +56,7 @@ bool SerialPort::Close(int32_t handle) {
 }
 
 void SerialPort::SetBaud(int32_t baud) { native_->Line().baud = baud; }
+int32_t SerialPort::Baud() const { return native_->Line().baud; }
 
 void SerialPort::Write(ByteView bytes) {
   sim::SerialLine& line = native_->Line();
