@@ -26,17 +26,18 @@ int32_t CodeOf(int32_t answer) {
   }
 }
 
+// kestcard fills less than this, but its callers are expected to give it this much room.
 struct Readout {
   bool has_meter_data = false;
-  char kind[KEST_KIND_SIZE] = {};
-  char number[KEST_NUMBER_SIZE] = {};
+  char kind[10] = {};
+  char number[16] = {};
   int32_t count = 0;
   int32_t amount = 0;
   int32_t hoard = 0;
   int32_t alarm = 0;
   int32_t surplus = 0;
   int32_t use_total = 0;
-  char state_bits[KEST_STATE_BITS_SIZE] = {};
+  char state_bits[18] = {};
 
   // The text runs from the highest bit down, and has '0' for a bit that is set.
   bool StateBit(size_t bit) const { return state_bits[7 - bit] == '0'; }
