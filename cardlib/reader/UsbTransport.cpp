@@ -78,10 +78,18 @@ class UsbTransport final : public Transport {
     return AsChange(Try(ChangeCode, to));
   }
 
+  // A wrong UID would scramble a sector, or give every sector a key A that no meter derives, and
+  // the reader's check byte on this reply cannot be relied on. So the UID counts when two reads
+  // agree.
   std::optional<Uid> ReadUid() override {
-    std::optional<Uid> uid;
-    Try([&](ReaderLink& link) { uid = S50GetUid(link); });
-    return uid;
+    std::optional<Uid> first;
+    std::optional<Uid> second;
+    Try([&](ReaderLink& link) {
+      first = S50GetUid(link);
+      second = S50GetUid(link);
+    });
+    if (first != second) return std::nullopt;
+    return first;
   }
 
  private:

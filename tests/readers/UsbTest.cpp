@@ -133,15 +133,17 @@ TEST(UsbReaders, AKeyChangePassesOverAFailedLoadAndStopsAtAFailedTrailer) {
     sim::Faults().Inject(Fault::kReplyLost, 2, "s50 load key");
     EXPECT_EQ(desk.Change(), 0);
     const Frames sent = desk.Sent();
-    ASSERT_EQ(sent.size(), 33U);
-    EXPECT_EQ(sent[2], "01 17 08 03 00 00" + keys + "41");
-    EXPECT_EQ(sent[31], "01 11 08 02" + kKeyA + "11 22 33 11 22 33 DF");
-    EXPECT_EQ(sent[32], "01 17 08 03 0F 00" + keys + "4E");
+    // The UID is read twice, and then each sector's key loaded and its trailer written.
+    ASSERT_EQ(sent.size(), 34U);
+    EXPECT_EQ(sent[0], sent[1]);
+    EXPECT_EQ(sent[3], "01 17 08 03 00 00" + keys + "41");
+    EXPECT_EQ(sent[32], "01 11 08 02" + kKeyA + "11 22 33 11 22 33 DF");
+    EXPECT_EQ(sent[33], "01 17 08 03 0F 00" + keys + "4E");
   }
   Desk desk(kHid, kS50);
   sim::Faults().Inject(Fault::kReplyLost, 5, "s50 write trailer");
   EXPECT_EQ(desk.Change(), -4);
-  EXPECT_EQ(desk.Sent().size(), 13U);
+  EXPECT_EQ(desk.Sent().size(), 14U);
 }
 
 TEST(UsbReaders, RefusalsAndLostRepliesGiveTheirCodes) {
