@@ -117,6 +117,11 @@ TEST(UsbReaders, EachRelaysToAMeterInItsOwnWay) {
         "01 40 06 05 41 01 37 00 " + Sequence(0x48, 0x12) + " B9",
         "01 13 06 05 78 01 0B 00 " + Sequence(0x11, 0x08) + " A7", "01 09 06 05 0A 00 78 00 BC"},
        1000 + 500 + 30 + 2000},
+      {kHid,
+       Writing(10, 0),
+       {"01 09 06 06 00 00 00 00 CD", "01 11 06 06 00 00 08 00 C8 93 B9 2E CE 95 4E C0 C4",
+        "01 09 06 05 0A 00 00 00 C4"},
+       1000 + 500 + 2000},
   };
   for (const auto& [reader, operation, frames, milliseconds] : cases) {
     Desk desk(reader, kInfraredLong);
