@@ -135,9 +135,12 @@ Pauses OfFrames(const std::vector<Bytes>& frames, bool hid) {
     } else if (target == kS50) {
       constexpr uint8_t kReadSector = 0, kWriteSector = 1, kLoadKey = 2, kUid = 4;
       // A sector read starts with the UID and its key; a sector write with its key.
-      const bool read_begins = operation == kUid && command(i + 1).second == kLoadKey &&
-                               command(i + 2) == std::pair<uint8_t, uint8_t>(kS50, kReadSector);
-      const bool write_begins = operation == kLoadKey && command(i + 1).second == kWriteSector;
+      const auto sector_command = [&](size_t index, uint8_t wanted) {
+        return command(index) == std::pair(uint8_t{kS50}, wanted);
+      };
+      const bool read_begins = operation == kUid && sector_command(i + 1, kLoadKey) &&
+                               sector_command(i + 2, kReadSector);
+      const bool write_begins = operation == kLoadKey && sector_command(i + 1, kWriteSector);
       if (read_begins || write_begins)
         pauses.Add("settling before a sector read or write", kSettle);
       if (hid && operation == kUid) pauses.Add("before the UID is read", kBeforeUid);
