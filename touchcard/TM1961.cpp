@@ -102,7 +102,10 @@ bool TM1961::ReadMemory(int32_t handle, ByteSpan buffer, uint8_t start) {
 }
 
 void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password) {
-  const bool was_read = ReadMemory(handle, kept_);
+  // The device sends no check with what it reads. A block misread here would be written back as
+  // noise, or refused for a code over the wrong bytes, so two reads must agree.
+  Image again{};
+  const bool was_read = ReadMemory(handle, kept_) && ReadMemory(handle, again) && again == kept_;
 
   // What stays must be enciphered anew, since the stamp changes.
   Image image = kept_;
@@ -114,7 +117,16 @@ void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_vi
   if (!IsBlank(texts.CardDate)) PutText(image, kIssueDate, texts.CardDate);
   EncryptData(image, password);
 
-  if (was_read && family_found_ && LoadSecret(password)) WriteImage(image, password);
+  written_.reset();
+  if (was_read && family_found_ && LoadSecret(password)) {
+    WriteImage(image, password);
+    written_ = image;
+  }
+}
+
+bool TM1961::HoldsWrittenImage(int32_t handle) {
+  Image held{};
+  return written_ && ReadMemory(handle, held) && held == *written_;
 }
 
 std::string TM1961::ReadData(int32_t handle) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ class TM1961 {
   // A block that the device refuses is passed over. Only reading back tells what was written.
   void WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password);
 
+  // Whether the device holds all of the image that WriteTMData() wrote last. Each write enciphers
+  // every block under a new stamp, so a block that kept its old bytes now reads as noise.
+  bool HoldsWrittenImage(int32_t handle);
+
   // A diagnostic exchange; its last 8 bytes in hexadecimal.
   std::string ReadData(int32_t handle);
 
@@ -76,6 +81,7 @@ class TM1961 {
 
   // What the device holds, block by block: every code covers the page as it is at that moment.
   Image kept_{};
+  std::optional<Image> written_;
 };
 
 }  // namespace vorn::touchcard

@@ -256,6 +256,10 @@ void TMCard::Deliver(const Content& content) {
   TM1961 driver;
   driver.FindFirstFamily(bus_.session(), kFamilyDS1961);
   driver.WriteTMData(bus_.session(), texts, password);
+  if (!driver.HoldsWrittenImage(bus_.session())) {
+    RequireStillThere();
+    Demand(false, kWriteError);
+  }
 }
 
 void TMCard::RequireStillThere() { Demand(bus_.Reset() == kDevicePresent, "写数据时卡移开"); }

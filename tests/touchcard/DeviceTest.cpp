@@ -153,7 +153,8 @@ TEST_F(Driver, LoadsTheSecretAndProvesEachBlock) {
   Write("12345678", "25N");
   const std::string stamp = "01 02 03 04 05 06 07 08 ";
   const std::string start =
-      "search access F0 00 00 " + Reads(128) + "access 0F 80 00 " + Sends(kPassword) +
+      "search access F0 00 00 " + Reads(128) + "access F0 00 00 " + Reads(128) +
+      "access 0F 80 00 " + Sends(kPassword) +
       "access 5A 80 00 level(1,2) 5F level(0,0) FF access 0F 00 00 " + stamp + "access AA " +
       Reads(13) +
       "access 55 00 00 5F 7D 6C C3 44 4C 9E 51 65 CD F8 98 5D 54 D8 F5 93 C7 0A FB 45 " +
