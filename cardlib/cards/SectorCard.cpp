@@ -39,8 +39,12 @@ void SectorCard::Scramble(ImageSpan bytes) {
 void SectorCard::WriteHeader(ImageView sector0) {
   const Password old_key = key_;
   key_ = DeriveS50Key(KeySource(sector0), keys_);
-  Require(session_.card().ChangePassword(old_key, key_, kS50) == VORN_CARD_DONE,
-          VORN_PASSWORD_NOT_CHANGED);
+  if (session_.card().ChangePassword(old_key, key_, kS50) != VORN_CARD_DONE) {
+    // The sectors are changed in order, so those before the one that failed have the new key, and
+    // the header is still the old one: the next write would open none of them.
+    RestoreKey(old_key);
+    throw Refusal(VORN_PASSWORD_NOT_CHANGED);
+  }
   try {
     Write(0, sector0);
   } catch (const Refusal&) {

@@ -21,8 +21,8 @@ class SectorCard {
   // Scrambles a sector's bytes for this card, as the meters want their parameters.
   void Scramble(ImageSpan bytes);
 
-  // Changes the key to the one of the new sector 0, and writes that. When the write fails and the
-  // card still has its old header, it gets its old key back.
+  // Changes the key to the one of the new sector 0, and writes that. When the change or the write
+  // fails and the card still has its old header, it gets its old key back.
   void WriteHeader(ImageView sector0);
 
   void Write(int32_t sector, ImageView bytes);
