@@ -125,6 +125,7 @@ struct Sale {
 
 // What one call did.
 struct Outcome {
+  Bytes held_before;
   bool sold = false;
   Bytes held;
   std::vector<std::string> steps;
@@ -140,6 +141,7 @@ Outcome Run(const Sale& sale, size_t step, Fault fault, const Bytes& clean = {})
   if (fault != Fault::kNone) Faults().Inject(fault, step);
 
   Outcome outcome;
+  outcome.held_before = Held();
   const auto call = [&](const char* which) {
     const int wrong_codes = WrongCodes();
     const bool sold = sale.sell();
@@ -164,6 +166,8 @@ void Sweep(const Sale& sale) {
   const Outcome clean = Run(sale, 0, Fault::kNone);
   ASSERT_TRUE(clean.sold);
   ASSERT_FALSE(clean.steps.empty());
+  // Otherwise a sale that never arrived would look like one that did.
+  ASSERT_NE(clean.held, clean.held_before);
 
   Cases unseen;
   Cases stuck;
@@ -313,6 +317,29 @@ std::vector<Sale> OwnCards() {
 
 TEST(Faults, NoOwnCardIsReportedSoldUnlessItHoldsTheSale) {
   for (const Sale& sale : OwnCards()) Sweep(sale);
+}
+
+// The control's own family, which opens the reader once for a whole request.
+Sale OwnFamily(int reader) {
+  const auto write = [](const Keys& meter) {
+    return IdOf(control::WriteCard(CardRequest(kJson, {}, {meter})));
+  };
+  return {.name = "maker 1 sale on reader " + std::to_string(reader),
+          .prepare =
+              [=] {
+                StartWith(reader);
+                SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器0端口=1\n");
+                FactorySle4442();
+                ASSERT_EQ(write({{"iOpert", "1"}, {"TotalDosage", "100"}}), 1);
+              },
+          .sell =
+              [=] {
+                return write({{"LastBuyQty", "70"}, {"TradeTimes", "4"}}) == 1;
+              }};
+}
+
+TEST(Faults, TheControlClosesItsReaderWhateverFails) {
+  for (const int reader : {kSerial, kUsb, kMwic, kHid}) Sweep(OwnFamily(reader));
 }
 
 // The other libraries, and the makers that the control serves through them.
