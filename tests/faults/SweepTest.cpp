@@ -253,9 +253,11 @@ TWData WaterSale(int32_t type) {
 
 constexpr int kSerial = 0;
 constexpr int kSerialShortForm = 1;
+constexpr int kSerialLongForm = 2;
 constexpr int kUsb = 3;
 constexpr int kMwic = 4;
 constexpr int kHid = 5;
+constexpr int kHidWithReadMode = 6;
 
 // Between the change of its code and the arrival of its new header, an SLE4442 that is pulled, or
 // whose reader's answer goes astray, is left with the new code under the old header. No code is
@@ -286,7 +288,7 @@ const Cases kMeterKeptItsBytes = {"meter write: ignored"};
 
 std::vector<Sale> OwnCards() {
   std::vector<Sale> sales;
-  for (const int reader : {kSerial, kUsb, kMwic, kHid}) {
+  for (const int reader : {kSerial, kUsb, kMwic, kHid, kHidWithReadMode}) {
     const std::string on = " on reader " + std::to_string(reader);
     const Cases code_astray = reader == kSerial ? kSerialCodeAstray
                               : reader == kMwic ? kMwicCodeAstray
@@ -306,7 +308,7 @@ std::vector<Sale> OwnCards() {
     sales.push_back(
         Opening("S50 opening" + on, reader, NewS50, Water(219), kSectorKeyKept, kSectorKeysSplit));
   }
-  for (const int reader : {kSerial, kUsb, kHid}) {
+  for (const int reader : {kSerial, kSerialLongForm, kUsb, kHid, kHidWithReadMode}) {
     sales.push_back(Selling("infrared sale on reader " + std::to_string(reader), reader,
                             MeterBeforeTheHead, Water(211), WaterSale(211), kMeterKeptItsBytes));
   }
