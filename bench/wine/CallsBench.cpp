@@ -19,7 +19,6 @@
 #include "simulator/cards/MemoryCards.h"
 #include "simulator/cards/T5557.h"
 #include "simulator/cards/TouchMemory.h"
-#include "tests/control/Requests.h"
 #include "tests/control/wine/Host.h"
 #include "tests/support/Support.h"
 
@@ -65,14 +64,29 @@ Milliseconds ProcessorTime() {
   return Milliseconds(static_cast<double>(ticks(kernel) + ticks(user)) / 1e4);
 }
 
-// The own family's card, and a touch-memory card, through the control.
-std::string OwnRequest() {
-  return CardRequest(kJson, {}, {{{"HeadID", "203"}, {"iOpert", "2"}, {"LastBuyQty", "0"}}});
+// A request for one meter, as a billing program sends it.
+std::string Request(const char* card, const char* meter) {
+  return std::string(R"({"VendorID":)") + card +
+         R"(,"MeterCount":1,"ThisCount":1,"ICMeter":[{"MetOrder":1,"MeterCode":"M1",)" + meter +
+         R"(,"TradeTimes":1,"AlertLevel1":5,"AlertLevel2":2,"Met_Const":0,"CurrentLoad":0,)"
+         R"("Multiply":1,"Surplus":0,"HoardQty":0,"Overdraft":0,"LastBuyTime":"","Runstats":0,)"
+         R"("WriteKey":""}]})";
 }
 
-std::string TouchRequest() {
-  return CardRequest(kJson, {{"VendorID", "10"}, {"CardID", "12345678"}},
-                     {{{"HeadID", "280"}, {"iOpert", "2"}, {"isInsert", "1"}}});
+// The own family's card, and a touch-memory card, through the control.
+const std::string kOwnRead =
+    Request(R"(1,"SysCode":"7","CardID":"001-0000012345")",
+            R"("HeadID":203,"iOpert":2,"isInsert":0,"LastBuyQty":0,"TotalDosage":0)");
+const std::string kTouchRead =
+    Request(R"(10,"SysCode":"7","CardID":"12345678")",
+            R"("HeadID":280,"iOpert":2,"isInsert":1,"LastBuyQty":0,"TotalDosage":0)");
+const std::string kOwnSale =
+    Request(R"(1,"SysCode":"7","CardID":"001-0000012345")",
+            R"("HeadID":203,"iOpert":1,"isInsert":0,"LastBuyQty":10,"TotalDosage":10)");
+
+// A success answers with the request and its result; a failure with an envelope alone.
+bool Succeeded(const std::string& answer) {
+  return answer.find(R"("Result":1)") != std::string::npos;
 }
 
 // The texts of keldll's image answers, which it keeps for the life of the process.
@@ -125,11 +139,11 @@ std::vector<std::function<void()>> MixedCalls() {
       },
       [] {
         sim::Slot().Insert<sim::Sle4442>();
-        AskNewControl(&X::ReadCard_ID, OwnRequest());
+        AskNewControl(&X::ReadCard_ID, kOwnRead);
       },
       [] {
         sim::Slot().Insert<sim::DS1991>();
-        AskNewControl(&X::ReadCard, TouchRequest());
+        AskNewControl(&X::ReadCard, kTouchRead);
       },
   };
 }
@@ -161,12 +175,11 @@ bool CallsLeaveNothing() {
 
 // A reader library that answers at once, so that all but the pause of CloseComm is our own work.
 bool SaleCostsLittle() {
-  const std::string sale = CardRequest(
-      kJson, {},
-      {{{"HeadID", "203"}, {"iOpert", "1"}, {"LastBuyQty", "10"}, {"TotalDosage", "10"}}});
-  const auto sell = [&] {
+  const auto sell = [] {
     sim::Slot().Insert<sim::Sle4442>();
-    Check(IdOf(AskNewControl(&X::WriteCard, sale)) == 1, "a sale");
+    const std::string answer = AskNewControl(&X::WriteCard, kOwnSale);
+    if (!Succeeded(answer)) std::puts(answer.c_str());
+    Check(Succeeded(answer), "a sale");
   };
   sell();
   const Milliseconds before = ProcessorTime();
