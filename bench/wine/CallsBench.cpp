@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/ProcessorTime.h"
 #include "include/VornMeter.h"
 #include "include/keldll.h"
 #include "include/kestcard.h"
@@ -26,7 +27,6 @@ namespace vorn::test {
 namespace {
 
 using X = IVornMeterX;
-using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kWarmUp = 1000;
 constexpr int kCalls = 10000;
@@ -53,15 +53,6 @@ DWORD Handles() {
   DWORD count = 0;
   GetProcessHandleCount(GetCurrentProcess(), &count);
   return count;
-}
-
-Milliseconds ProcessorTime() {
-  FILETIME created{}, ended{}, kernel{}, user{};
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  const auto ticks = [](FILETIME time) {
-    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  return Milliseconds(static_cast<double>(ticks(kernel) + ticks(user)) / 1e4);
 }
 
 // A request for one meter, as a billing program sends it.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "bench/wine/ProcessorTime.h"
 #include "include/VornMeter.h"
 #include "simulator/cards/MemoryCards.h"
 #include "simulator/meters/InfraredMeter.h"
@@ -16,7 +17,6 @@ namespace vorn::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kRounds = 9;
 constexpr double kMostSlowdown = 1.1;
@@ -37,15 +37,6 @@ Milliseconds Time(Work work) {
 }
 
 // A FILETIME counts in 100 ns, and its low half alone wraps after seven minutes.
-Milliseconds ProcessorTime() {
-  FILETIME created{}, ended{}, kernel{}, user{};
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  const auto count = [](const FILETIME& time) {
-    return static_cast<double>(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
-  };
-  return Milliseconds((count(kernel) + count(user)) / 1e4);
-}
-
 void ReadThroughLibrary(int32_t kind, int32_t expected) {
   std::array<uint8_t, VORN_IMAGE_SIZE> image{};
   Check(ReadCard(NullModem::kPort, kind, 0, VORN_CARD_SIZE, image.data()) == expected);

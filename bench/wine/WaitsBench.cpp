@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/wine/ProcessorTime.h"
 #include "include/VornMeter.h"
 #include "platform/Clock.h"
 #include "simulator/cards/MemoryCards.h"
@@ -22,21 +23,11 @@ namespace vorn::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Milliseconds = std::chrono::duration<double, std::milli>;
 using Lateness = std::optional<platform::Duration>;  // Nothing for a reader that never answers.
 
 constexpr double kMostPercentBusy = 5;
 
 // A FILETIME counts in 100 ns, and its low half alone wraps after seven minutes.
-Milliseconds ProcessorTime() {
-  FILETIME created{}, ended{}, kernel{}, user{};
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  const auto count = [](const FILETIME& time) {
-    return static_cast<double>(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
-  };
-  return Milliseconds((count(kernel) + count(user)) / 1e4);
-}
-
 sim::Reply Delayed(sim::Reply reply, Lateness lateness) {
   if (!lateness) return {};
   reply.delay += *lateness;
