@@ -288,11 +288,14 @@ const Cases kMeterKeptItsBytes = {"meter write: ignored"};
 
 std::vector<Sale> OwnCards() {
   std::vector<Sale> sales;
-  for (const int reader : {kSerial, kUsb, kMwic, kHid, kHidWithReadMode}) {
+  for (const int reader :
+       {kSerial, kSerialShortForm, kSerialLongForm, kUsb, kMwic, kHid, kHidWithReadMode}) {
     const std::string on = " on reader " + std::to_string(reader);
-    const Cases code_astray = reader == kSerial ? kSerialCodeAstray
-                              : reader == kMwic ? kMwicCodeAstray
-                                                : Cases{};
+    const Cases code_astray =
+        reader == kSerial || reader == kSerialShortForm || reader == kSerialLongForm
+            ? kSerialCodeAstray
+        : reader == kMwic ? kMwicCodeAstray
+                          : Cases{};
     sales.push_back(
         Selling("AT24C02 sale" + on, reader, At24c02, Electric(101), ElectricSale(101)));
     sales.push_back(
@@ -300,7 +303,7 @@ std::vector<Sale> OwnCards() {
     sales.push_back(
         Opening("SLE4442 opening" + on, reader, FactorySle4442, Electric(103), {}, code_astray));
   }
-  for (const int reader : {kUsb, kHid}) {
+  for (const int reader : {kUsb, kHid, kHidWithReadMode}) {
     const std::string on = " on reader " + std::to_string(reader);
     sales.push_back(Selling("T5557 sale" + on, reader, BlankT5557, Water(216), WaterSale(216)));
     sales.push_back(Opening("T5557 opening" + on, reader, BlankT5557, Water(216), kTagUnprotected));
