@@ -30,7 +30,7 @@ using X = IVornMeterX;
 
 constexpr int kWarmUp = 1000;
 constexpr int kCalls = 10000;
-constexpr int kSales = 50;
+constexpr int kSales = 200;
 constexpr int kControlEvery = 20;
 constexpr int kTouchEvery = 250;
 constexpr size_t kMostGrowth = 1 << 20;
@@ -165,12 +165,15 @@ bool CallsLeaveNothing() {
 }
 
 // A reader library that answers at once, so that all but the pause of CloseComm is our own work.
+// One control, as a billing program embeds it, sells again and again.
 bool SaleCostsLittle() {
-  const auto sell = [] {
+  const com::Ptr<IVornMeterX> control = NewControl();
+  const com::Variant request(kOwnSale);
+  const auto sell = [&] {
     sim::Slot().Insert<sim::Sle4442>();
-    const std::string answer = AskNewControl(&X::WriteCard, kOwnSale);
-    if (!Succeeded(answer)) std::puts(answer.c_str());
-    Check(Succeeded(answer), "a sale");
+    com::Variant answer;
+    com::Check(control.Get()->WriteCard(request, &answer));
+    Check(Succeeded(com::TextOf(answer)), "a sale");
   };
   sell();
   const Milliseconds before = ProcessorTime();
