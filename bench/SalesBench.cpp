@@ -26,9 +26,14 @@
 #include "simulator/meters/InfraredMeter.h"
 #include "simulator/readers/Readers.h"
 #include "simulator/readers/UsbReaders.h"
+#include "tests/cardlib/Fixture.h"
 
 namespace vorn::bench {
 namespace {
+
+// The records that open an account, as the card library's tests use them.
+using test::Electric;
+using test::Water;
 
 using namespace std::chrono_literals;
 using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -161,38 +166,6 @@ Pauses OfFrames(const std::vector<Bytes>& frames, bool hid) {
     }
   }
   return pauses;
-}
-
-TEData Electric(int32_t meter_type) {
-  TEData rec{};
-  rec.MeterType = meter_type;
-  rec.AreaCode = 0x12;
-  rec.CardType = 1;
-  rec.UserNo = 0x1234;
-  rec.OperMode = VORN_OPENING;
-  rec.BuyQty = 500;
-  rec.Multiply = 1;
-  rec.MetConst = 1600;
-  rec.CurrentLoad = 8800;
-  rec.AlertLevel1 = 20;
-  rec.AlertLevel2 = 10;
-  rec.TradeTimes = 3;
-  return rec;
-}
-
-TWData Water(int32_t meter_type) {
-  TWData rec{};
-  rec.MeterType = meter_type;
-  rec.AreaCode = 0x12;
-  rec.CardType = 1;
-  rec.UserNo = 0x1234;
-  rec.Slot = 1;
-  rec.WriteHeader = VORN_OPENING;
-  rec.Amount = 123.4F;
-  rec.AlertLevel1 = 20;
-  rec.AlertLevel2 = 10;
-  rec.TradeTimes = 3;
-  return rec;
 }
 
 struct Sale {
