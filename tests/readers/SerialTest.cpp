@@ -50,6 +50,19 @@ TEST(SerialReader, SendsTheseBytesWithThesePauses) {
   }
 }
 
+// The long form keeps a line that is at 19200 baud already, and spares the two pauses of a change.
+TEST(SerialReader, TheLongFormChangesOnlyASlowLinesSpeed) {
+  for (const auto& [baud, milliseconds] :
+       {std::pair{cardlib::kSlowBaud, 781}, {cardlib::kFastBaud, 732}}) {
+    Desk desk(2, kInfraredLong);
+    desk.card->Close(1);
+    desk.card->Open(1, baud);
+    EXPECT_EQ(desk.Read(0x102, 129), 0);
+    EXPECT_EQ(Line().baud, cardlib::kFastBaud);
+    EXPECT_EQ(desk.Milliseconds(), milliseconds) << baud;
+  }
+}
+
 TEST(SerialReader, OnlyType0StaysSlowOnWindows4) {
   for (const auto& [reader, speed, baud] : {std::tuple{0, 6, 1200}, {2, 10, 19200}}) {
     Desk desk(reader, kAt24c02, 4);
