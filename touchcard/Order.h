@@ -26,13 +26,19 @@ struct Content {
   }
 };
 
+// Whether a writer stops, with InitCard's own text, when the identifier cannot be set. A DS1961
+// has no subkey to set, so most writers go on there: their own reset or read-back tells.
+enum class InitCardNeed {
+  kNone,      // The reset after the identifier does not count.
+  kOnDS1991,  // Stops on a DS1991.
+  kOnEither,  // Stops on either device.
+};
+
 // What a writer has for each device; nothing where the device cannot be that kind of card.
 struct Order {
   std::optional<Content> ds1991;
   std::optional<Content> ds1961;
-
-  // Whether the writer stops with InitCard's own text when the identifier cannot be set.
-  bool needs_init_card = false;
+  InitCardNeed init_card = InitCardNeed::kNone;
 };
 
 // Ends an operation of the engine with false and this text.

@@ -228,7 +228,7 @@ const Content& TMCard::Examine(const Order& order) {
     return content && content->Fits();
   };
   Demand(fits(order.ds1991) || fits(order.ds1961), kWriteError);
-  order.needs_init_card ? IdentifyForInitCard() : IdentifyForWrite();
+  order.init_card == InitCardNeed::kNone ? IdentifyForWrite() : IdentifyForInitCard();
   return Choose(order);
 }
 
@@ -237,7 +237,10 @@ void TMCard::SetIdentifier(const Order& order) {
   if (!order.ds1991 || !order.ds1991->identifier) return;
   SetSubKey(bus_, kRecordSubKey, PadTo(kIdentifierSize, *order.ds1991->identifier),
             DefaultCardPassword());
-  Demand(bus_.Reset() == kDevicePresent || !order.needs_init_card, kInitCardFailed);
+  const bool set = bus_.Reset() == kDevicePresent;
+  const bool stops = order.init_card == InitCardNeed::kOnEither ||
+                     (order.init_card == InitCardNeed::kOnDS1991 && 卡型号() == TMCardType::DS1991);
+  Demand(set || !stops, kInitCardFailed);
 }
 
 void TMCard::Deliver(const Content& content) {

@@ -107,7 +107,7 @@ bool TMCard::写开户卡(std::string_view 水表类型, std::string_view 水表
     const auto record = [&](bool random) { return AccountRecord(opening, SystemCode(), random); };
     const Order order{Content{account, record(true)},
                       Content{account, PadToBlock8(record(false)), IssueDate()},
-                      /*needs_init_card=*/true};
+                      InitCardNeed::kOnEither};
     const Content& content = Examine(order);
     const bool stamped = 卡型号() == TMCardType::DS1991;
     const std::string stamp =
@@ -172,7 +172,7 @@ bool TMCard::补办用户卡(std::string_view 水表帐号) {
   return WriteServiceCard("补办用户卡", [&] {
     const std::string account = ToCardText(水表帐号);
     Order order = PlainOrder(kReissuedRecord, account, account);
-    order.needs_init_card = true;
+    order.init_card = InitCardNeed::kOnDS1991;
     return order;
   });
 }
@@ -235,14 +235,14 @@ bool TMCard::写参数卡(std::string_view 参数) {
     const std::optional<Bytes> bytes = FromHex(digits);
     if (!bytes) throw Failure{kWriteError};
     return Order{Content{kNoSystem, 'P' + std::string(AsText(*bytes))}, std::nullopt,
-                 /*needs_init_card=*/true};
+                 InitCardNeed::kOnDS1991};
   });
 }
 
 bool TMCard::写参数稽核卡() {
   return WriteServiceCard("写参数稽核卡", [] {
     return Order{Content{kNoSystem, "S"}, Content{SystemCode(), PadToBlock8("SSS")},
-                 /*needs_init_card=*/true};
+                 InitCardNeed::kOnDS1991};
   });
 }
 

@@ -114,6 +114,46 @@ TEST_F(Writers, ReportOnlyWhatIsOnTheCardWhicheverStepFails) {
   }
 }
 
+// The reset that follows the identifier is the second of the write. Only an account needs the
+// identifier on both devices; a DS1961 has no subkey to set, and there the write itself tells.
+TEST_F(Writers, OnlyAnAccountStopsWhenADS1961MissesItsIdentifier) {
+  // Rows of kWriters.
+  constexpr size_t kAccount = 0, kReissue = 2, kParameters = 14, kParameterAudit = 15;
+  const struct {
+    size_t writer;
+    TMCardType device;
+    Fault fault;
+    const char* text;
+    const char* on_card;  // Null where the card is not to be looked at.
+  } cases[] = {
+      {kAccount, DS1991, Fault::kReplyLost, "初始化卡错误", nullptr},
+      {kReissue, DS1991, Fault::kReplyLost, "初始化卡错误", nullptr},
+      {kReissue, DS1991, Fault::kCardPulled, "初始化卡错误", nullptr},
+      {kParameters, DS1991, Fault::kReplyLost, "初始化卡错误", nullptr},
+      {kParameterAudit, DS1991, Fault::kReplyLost, "初始化卡错误", nullptr},
+      {kAccount, DS1961, Fault::kReplyLost, "初始化卡错误", "ACCOUNT1|E0Y9T1"},
+      {kAccount, DS1961, Fault::kCardPulled, "初始化卡错误", nullptr},
+      {kReissue, DS1961, Fault::kReplyLost, "补办用户卡", "123     |E0"},
+      {kReissue, DS1961, Fault::kCardPulled, "写数据时卡移开", "ACCOUNT1|E0Y9T1"},
+      {kParameterAudit, DS1961, Fault::kReplyLost, "写参数稽核卡", "87654321|SSS"},
+      {kParameterAudit, DS1961, Fault::kCardPulled, "写数据时卡移开", "ACCOUNT1|E0Y9T1"},
+  };
+  for (const auto& c : cases) {
+    const auto& writer = kWriters[c.writer];
+    SCOPED_TRACE(writer.text + std::string(c.device == DS1991 ? " on a DS1991" : " on a DS1961"));
+    InsertCard(c.device, "E0Y9T1");
+    Faults() = {};
+    Faults().Inject(c.fault, 1, "1-Wire reset");
+    const bool written = writer.write(engine);
+    EXPECT_EQ(engine.Informatiom(), c.text);
+    EXPECT_EQ(written, c.text == std::string_view(writer.text));
+    Slot().PutBack();
+    if (c.on_card != nullptr) {
+      EXPECT_EQ(OnCard(), c.on_card);
+    }
+  }
+}
+
 TEST_F(Writers, ReadingBackAServiceCardShowsInNoProperty) {
   for (const TMCardType device : kBothDevices) {
     InsertCard(device, "25N");
