@@ -18,6 +18,23 @@ class SerialPort {
     kDtrOnly,  // DTR is on, RTS is off, and neither side holds the other up.
   };
 
+  // The time-outs that the port keeps for reads and writes, as the serial driver counts them.
+  struct Timeouts {
+    Duration read_interval{};
+    Duration read_per_byte{};
+    Duration read_constant{};
+    Duration write_per_byte{};
+    Duration write_constant{};
+
+    bool operator==(const Timeouts&) const = default;
+  };
+
+  // The events that a wait for the port's events ends on.
+  enum class Events {
+    kNone,
+    kTransmitEmpty,  // The last byte of the transmit queue has been sent.
+  };
+
   // COM1 has the number 1. Both queues start empty.
   SerialPort(int32_t number, int32_t baud, Signals signals);
   ~SerialPort();
@@ -43,6 +60,11 @@ class SerialPort {
 
   // Empties both queues.
   void Purge() noexcept;
+
+  // For a host that reads or waits on the port itself, between our calls. Read() sets time-outs
+  // of its own, so these last until the next one. A port that refuses them keeps what it had.
+  void SetTimeouts(const Timeouts& timeouts) noexcept;
+  void SetEvents(Events events);
 
  private:
   struct Native;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/Bytes.h"
+#include "platform/SerialPort.h"
 #include "simulator/Cable.h"
 
 namespace vorn::sim {
@@ -27,6 +28,9 @@ struct SerialLine {
   int32_t baud = 0;
   bool writes_fail = false;
   bool reads_fail = false;
+  // What the port keeps for whoever uses it next. Each read of ours sets time-outs of its own.
+  platform::SerialPort::Timeouts timeouts;
+  platform::SerialPort::Events events = platform::SerialPort::Events::kNone;
   Bytes sent;  // Everything that the computer has written.
   Cable replies;
 };

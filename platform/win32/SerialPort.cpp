@@ -148,4 +148,19 @@ void SerialPort::Purge() noexcept {
   PurgeComm(native_->port.Get(), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
 }
 
+void SerialPort::SetTimeouts(const Timeouts& timeouts) noexcept {
+  COMMTIMEOUTS native{.ReadIntervalTimeout = ToMilliseconds(timeouts.read_interval),
+                      .ReadTotalTimeoutMultiplier = ToMilliseconds(timeouts.read_per_byte),
+                      .ReadTotalTimeoutConstant = ToMilliseconds(timeouts.read_constant),
+                      .WriteTotalTimeoutMultiplier = ToMilliseconds(timeouts.write_per_byte),
+                      .WriteTotalTimeoutConstant = ToMilliseconds(timeouts.write_constant)};
+  SetCommTimeouts(native_->port.Get(), &native);
+  // The next Read() sets its own again.
+  native_->read_timeout.reset();
+}
+
+void SerialPort::SetEvents(Events events) {
+  Check(SetCommMask(native_->port.Get(), events == Events::kTransmitEmpty ? EV_TXEMPTY : 0));
+}
+
 }  // namespace vorn::platform

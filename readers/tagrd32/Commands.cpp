@@ -47,6 +47,7 @@ int16_t __stdcall id_init0(int16_t port, int32_t* handle) {
   const int16_t result = Answer([&] {
     Require(handle != nullptr && port <= kLastPort, TAG_BAD_ADDRESS);
     SerialPort opened(std::max<int32_t>(port, 0) + 1, kBaud, SerialPort::Signals::kAsFound);
+    SetUpForHost(opened);
     std::array<uint8_t, TAG_VERSION_SIZE> version{};
     Exchange(opened, Command::kVersion, {}, version);
     *handle = opened.Release();

@@ -26,6 +26,25 @@ constexpr int32_t kLongestReply = 58;
 constexpr platform::Duration kReplyTimeout = 2000ms;
 constexpr platform::Duration kByteTimeout = 200ms;
 
+// A host that reads or waits on the port itself relies on these; our own reads wait as above.
+constexpr SerialPort::Timeouts kHostTimeouts{.read_interval = 200ms,
+                                             .read_per_byte = 300ms,
+                                             .read_constant = 0ms,
+                                             .write_per_byte = 0ms,
+                                             .write_constant = 200ms};
+
+// Gives the host its time-outs back, whichever way the command ends.
+class HostTimeouts {
+ public:
+  explicit HostTimeouts(SerialPort& port) : port_(port) {}
+  ~HostTimeouts() { port_.SetTimeouts(kHostTimeouts); }
+  HostTimeouts(const HostTimeouts&) = delete;
+  HostTimeouts& operator=(const HostTimeouts&) = delete;
+
+ private:
+  SerialPort& port_;
+};
+
 Bytes CommandFrame(Command command, Parameters parameters) {
   Bytes cmd_frame = {kStart, 0, static_cast<uint8_t>(command)};
   for (const ByteView piece : parameters) {
@@ -70,7 +89,14 @@ Bytes Receive(SerialPort& port) {
 
 }  // namespace
 
+void SetUpForHost(SerialPort& port) {
+  port.SetTimeouts(kHostTimeouts);
+  port.SetEvents(SerialPort::Events::kTransmitEmpty);
+  port.Purge();
+}
+
 void Exchange(SerialPort& port, Command command, Parameters parameters, ByteSpan data) {
+  const HostTimeouts restored(port);
   Send(port, CommandFrame(command, parameters));
   const Bytes reply_frame = Receive(port);
   RequireZero(-kStatus.Get(reply_frame));

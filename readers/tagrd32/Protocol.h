@@ -26,8 +26,11 @@ enum class Command : uint8_t {
 // The pieces that follow the command, in the order of the frame.
 using Parameters = std::initializer_list<ByteView>;
 
+// Sets a port just opened up as the host that holds it expects to find it between commands.
+void SetUpForHost(platform::SerialPort& port);
+
 // Fills `data` from the start of the reply's data. Otherwise it leaves `data` alone, and refuses
-// with a TagResult or the reader's negated status.
+// with a TagResult or the reader's negated status. Either way it leaves the host's time-outs.
 void Exchange(platform::SerialPort& port, Command command, Parameters parameters, ByteSpan data);
 
 }  // namespace vorn::tagrd

@@ -5,6 +5,16 @@
 #include "simulator/SerialLine.h"
 
 namespace vorn::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// As a read on Windows leaves them: it waits for its first byte alone.
+SerialPort::Timeouts WaitingFor(Duration timeout) {
+  return {.read_constant = timeout, .write_constant = 200ms};
+}
+
+}  // namespace
 
 struct SerialPort::Native {
   // Null once a test has taken the port away.
@@ -27,6 +37,8 @@ SerialPort::SerialPort(int32_t number, int32_t baud, Signals /*signals*/)
   if (line == nullptr || line->open) throw std::runtime_error("The port is missing or in use");
   line->open = true;
   line->baud = baud;
+  line->timeouts = WaitingFor(0ms);
+  line->events = Events::kNone;
   line->replies = {};
 }
 
@@ -72,11 +84,20 @@ void SerialPort::AwaitSent() noexcept {}
 Bytes SerialPort::Read(size_t most, Duration timeout) {
   sim::SerialLine& line = native_->Line();
   if (line.reads_fail) throw std::runtime_error("Cannot read from the port");
+  line.timeouts = WaitingFor(timeout);
   return line.replies.Take(most, timeout);
 }
 
 void SerialPort::Purge() noexcept {
   if (sim::SerialLine* line = native_->Find()) line->replies.DropArrived();
 }
+
+void SerialPort::SetTimeouts(const Timeouts& timeouts) noexcept {
+  if (sim::SerialLine* line = native_->Find(); line != nullptr && line->open) {
+    line->timeouts = timeouts;
+  }
+}
+
+void SerialPort::SetEvents(Events events) { native_->Line().events = events; }
 
 }  // namespace vorn::platform

@@ -149,6 +149,51 @@ TEST_F(Tagrd32, ReportsAPortThatFailsOrIsClosed) {
   EXPECT_EQ(dv_beep(handle), -33);
 }
 
+// What a host that reads or waits on the port itself finds there, in milliseconds: the read
+// interval, the read total per byte and its constant, the write total per byte and its constant.
+std::string HostSettings(const sim::SerialLine& line) {
+  const auto& t = line.timeouts;
+  std::string text;
+  for (const platform::Duration duration :
+       {t.read_interval, t.read_per_byte, t.read_constant, t.write_per_byte, t.write_constant}) {
+    text += std::to_string(std::chrono::ceil<std::chrono::milliseconds>(duration).count()) + ' ';
+  }
+  return text + (line.events == platform::SerialPort::Events::kTransmitEmpty ? "TXEMPTY" : "-");
+}
+
+TEST_F(Tagrd32, LeavesThePortAsTheHostExpectsItAfterEveryCommand) {
+  constexpr auto kSetUp = "200 300 0 0 200 TXEMPTY";
+  EXPECT_EQ(HostSettings(line), kSetUp);
+  ASSERT_EQ(ic_exit(handle), 0);
+  handle = id_init(0);
+  ASSERT_NE(handle, 0);
+  EXPECT_EQ(HostSettings(line), kSetUp);
+
+  uint8_t* bytes = buffer.data();
+  const struct {
+    std::function<int16_t()> call;
+    int16_t result;
+  } cases[] = {
+      {[&] { return dv_beep(handle); }, 0},
+      {[&] { return srd_5557(handle, 1, bytes); }, -1},  // No tag: the reader refuses.
+      {[&] { return srd_flash(handle, 8, 0, bytes); }, 0},
+      {[&] {
+         line.device = nullptr;
+         return rst_5557(handle);
+       },
+       -36},
+      {[&] {
+         line.reads_fail = true;
+         return rst_5557(handle);
+       },
+       -32},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.call(), c.result);
+    EXPECT_EQ(HostSettings(line), kSetUp) << c.result;
+  }
+}
+
 TEST_F(Tagrd32, OpensOnlyAPortOnWhichAReaderAnswers) {
   ic_exit(handle);
   SerialLines()[11].device = SerialLines()[12].device = &sim::TagReader();

@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <string>
+
+#include "include/tagrd32.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "simulator/cards/T5557.h"
@@ -11,6 +14,7 @@
 namespace vorn::test {
 namespace {
 
+using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 TEST(CHost, UsesKestcard) {
@@ -63,6 +67,50 @@ TEST(CHost, UsesTagrd32OverASerialPort) {
                "float 0 000000C0\n"
                "waited 1\n");
   EXPECT_EQ(sim::TagReader().beeps, 1);
+}
+
+// What a host that reads or waits on the port itself finds there, in milliseconds: the read
+// interval, the read total per byte and its constant, the write total per byte and its constant;
+// then the events that a wait ends on.
+std::string PortSettings(int32_t handle) {
+  COMMTIMEOUTS timeouts{};
+  DWORD events = 0;
+  if (!GetCommTimeouts(LongToHandle(handle), &timeouts) ||
+      !GetCommMask(LongToHandle(handle), &events)) {
+    return "no port";
+  }
+  std::string text;
+  for (const DWORD value : {timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
+                            timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
+                            timeouts.WriteTotalTimeoutConstant}) {
+    text += std::to_string(value) + ' ';
+  }
+  return text + (events == EV_TXEMPTY ? "EV_TXEMPTY" : std::to_string(events));
+}
+
+// Its replies come later than a host's read of one byte would wait, but well within our own wait.
+struct SlowTagReader : sim::SerialDevice {
+  sim::Reply Receive(uint8_t byte, int32_t baud) override {
+    sim::Reply reply = sim::TagReader().Receive(byte, baud);
+    if (!reply.bytes.empty()) reply.delay += 500ms;
+    return reply;
+  }
+};
+
+TEST(CHost, FindsTheTagReadersPortSetUpBetweenCommands) {
+  SlowTagReader reader;
+  const NullModem cable(reader);
+  const std::string set_up = "200 300 0 0 200 EV_TXEMPTY";
+  const int32_t handle = id_init(NullModem::kPort - 1);
+  ASSERT_NE(handle, 0);
+  EXPECT_EQ(PortSettings(handle), set_up);
+  EXPECT_EQ(dv_beep(handle), TAG_OK);
+  EXPECT_EQ(PortSettings(handle), set_up);
+  // No tag, so the reader refuses.
+  uint8_t block[TAG_BLOCK_SIZE] = {};
+  EXPECT_EQ(srd_5557(handle, 1, block), -1);
+  EXPECT_EQ(PortSettings(handle), set_up);
+  EXPECT_EQ(ic_exit(handle), TAG_OK);
 }
 
 }  // namespace
