@@ -180,6 +180,9 @@ constexpr Row kMatrix[] = {
 }  // namespace
 
 int32_t WriteOwnFunctionCard(int32_t port, const TfuncCard& card, std::string& data_text) {
+  // The area code says whose meters a card is for. One that is no number is the host's mistake,
+  // which fails the call whatever the function, before a card is read or a code is answered.
+  RequireNumber(card.SysCode);
   const auto* found = std::ranges::find_if(kMatrix, [&card](const Row& row) {
     return row.function == card.CardFunc &&
            (row.meter_types.empty() || std::ranges::count(row.meter_types, card.HeadID) > 0);

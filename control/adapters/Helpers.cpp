@@ -40,6 +40,10 @@ void RaiseNotANumber(std::string_view text) {
 int32_t ToInt32(std::string_view text) { return NumberOrError(ParseInt32(text), text); }
 int64_t ToInt64(std::string_view text) { return NumberOrError(ParseInt64(text), text); }
 
+void RequireNumber(std::string_view text) {
+  if (!ParseInt64(text) && !IsDigits(Trim(text))) RaiseNotANumber(text);
+}
+
 int32_t AreaCode(std::string_view sys_code) { return ParseInt32(sys_code).value_or(0); }
 
 std::string FormatCardId(int64_t card_type, int64_t user_no) {

@@ -24,6 +24,9 @@ namespace vorn::control {
 int32_t ToInt32(std::string_view text);
 int64_t ToInt64(std::string_view text);
 
+// Raise an error when the text is no whole number, however many digits it has.
+void RequireNumber(std::string_view text);
+
 // SysCode as a number, 0 when it is not one.
 int32_t AreaCode(std::string_view sys_code);
 

@@ -117,6 +117,23 @@ TEST(FunctionCards, AValueThatCannotBePassedMakesNoCard) {
   EXPECT_EQ(control::Answered([] { return control::T5557ToolCard(1, 3, 7); }), -99);
 }
 
+TEST(FunctionCards, AnAreaCodeThatIsNoNumberFailsTheCallWhateverTheFunction) {
+  Outside().Script("ReadW16CardTimes", 1);
+  Outside().Script("ReadW16Card", 0);
+  for (const auto& [vendor, function, type] :
+       {tuple("1", "11", "203"), tuple("1", "6", "219"), tuple("1", "7", "130"),
+        tuple("1", "3", "130"), tuple("1", "3", "203"), tuple("1", "0", "103"),
+        tuple("1", "11", "240"), tuple("25", "1", "263")}) {
+    for (const char* sys_code : {"x", "", "7a"}) {
+      SCOPED_TRACE(vendor + (' ' + std::string(function)) + ' ' + type + " '" + sys_code + "'");
+      EXPECT_THROW(Make(function, type, {{"VendorID", vendor}, {"SysCode", sys_code}}),
+                   std::invalid_argument);
+      EXPECT_EQ(Outside().Shown(), Lines{});
+    }
+  }
+  EXPECT_EQ(IdOf(Make("11", "203", {{"SysCode", " 27 "}})), 1);
+}
+
 TEST(FunctionCards, TheNewestReadingComesBackUnescaped) {
   const auto fill = [](auto& rec) {
     rec.AreaCode = 9;
