@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "common/Text.h"
 #include "control/Results.h"
@@ -17,8 +20,17 @@ using Json = nlohmann::ordered_json;
 constexpr char kMeters[] = "ICMeter";
 
 Json Load(std::string_view request) {
-  Json root = Json::parse(request, [](int depth, Json::parse_event_t, const Json&) {
+  // The library would keep the last of two members of one name without a word, so the names of
+  // every object are watched here, as they stand once their escapes are read.
+  std::vector<std::set<std::string>> names;
+  Json root = Json::parse(request, [&](int depth, Json::parse_event_t event, const Json& parsed) {
     if (depth > kMaxRequestDepth) throw std::invalid_argument("The request is nested too deeply");
+    if (event == Json::parse_event_t::object_start) names.emplace_back();
+    if (event == Json::parse_event_t::object_end) names.pop_back();
+    if (event == Json::parse_event_t::key &&
+        !names.back().insert(parsed.get_ref<const std::string&>()).second) {
+      throw std::invalid_argument("A member is given twice");
+    }
     return true;
   });
   if (!root.is_object()) throw std::invalid_argument("The request is no JSON object");

@@ -23,6 +23,10 @@ bool IsNotFinite(std::string_view text) {
 
 Value Value::FromText(const std::string& text) { return {text, ParseInt64(text), ParseReal(text)}; }
 
+void Values::Add(const std::string& name, const Value& value) {
+  if (!values_.emplace(name, value).second) throw std::invalid_argument("A value is given twice");
+}
+
 void Values::Read(std::string_view name, double& field) const {
   const Value& value = At(name);
   if (!value.real && IsNotFinite(value.text.value())) throw NotFinite();

@@ -37,8 +37,9 @@ struct NotFinite : std::range_error {
 // leaves the field as it was.
 class Values {
  public:
-  // The first of two equal names wins.
-  void Add(const std::string& name, const Value& value) { values_.emplace(name, value); }
+  // A second value of one name throws: a sale must not depend on which of two amounts a parser
+  // keeps.
+  void Add(const std::string& name, const Value& value);
   bool Has(std::string_view name) const { return values_.contains(name); }
 
   void Read(std::string_view name, std::string& field) const { field = At(name).text.value(); }

@@ -29,6 +29,8 @@ std::string TextOf(const XmlElement& element) {
 
 bool IsMeterAttribute(std::string_view name) { return name == "MetOrder" || name == "MeterCode"; }
 
+// Meters are told apart by their place, and may share a name; their values are told apart by name,
+// so two children of one name in a meter throw, as the parser names them: prefix and case count.
 Values MeterValues(const XmlElement& meter) {
   Values values;
   for (const auto& [name, text] : meter.attributes) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Text.h"
@@ -120,6 +122,14 @@ inline std::string FunctionRequest(Notation notation, const Keys& changes) {
   const Keys keys = FunctionKeys(notation, changes);
   return notation == kXml ? "<CardFunction" + XmlAttributes(keys) + "/>"
                           : '{' + JsonMembers(keys) + '}';
+}
+
+// The text with `addition` right after the first `place`, which it must hold.
+inline std::string InsertedAfter(std::string text, std::string_view place,
+                                 std::string_view addition) {
+  const size_t at = text.find(place);
+  if (at == std::string::npos) throw std::invalid_argument("No such place in the text");
+  return text.insert(at + place.size(), addition);
 }
 
 // The first value of that name in an answer of either notation; numbers in their shortest form.

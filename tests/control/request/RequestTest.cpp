@@ -185,6 +185,51 @@ TEST_F(Request, MalformedAndHostileTextsAreUnreadable) {
   }
 }
 
+TEST_F(Request, AValueGivenTwiceIsUnreadable) {
+  const Keys meter{{"TotalDosage", "300"}};
+  const std::string json = CardRequest(kJson, {}, {meter});
+  const std::string xml = CardRequest(kXml, {}, {meter});
+  const auto json_twice = [&](std::string_view second) {
+    return InsertedAfter(json, R"("TotalDosage":300)", second);
+  };
+  const auto xml_twice = [&](std::string_view second) {
+    return InsertedAfter(xml, "<TotalDosage>300</TotalDosage>", second);
+  };
+  for (const auto& [request, readable] : std::vector<tuple<std::string, bool>>{
+           {json_twice(R"(,"TotalDosage":900)"), false},
+           {json_twice(R"(,"TotalDosage":300)"), false},
+           {json_twice(R"(,"Total\u0044osage":900)"), false},
+           {InsertedAfter(json, R"("VendorID":1)", R"(,"VendorID":14)"), false},
+           {json_twice(R"(,"Own":{"a":1,"b":{"a":2},"a":3})"), false},
+           {json_twice(R"(,"totalDosage":900)"), true},
+           {json_twice(R"(,"Own":[{"a":1},{"a":2}],"b":{"a":2})"), true},
+           {xml_twice("<TotalDosage>900</TotalDosage>"), false},
+           {xml_twice("<TotalDosage xmlns='urn:b'>900</TotalDosage>"), false},
+           {xml_twice("<totalDosage>900</totalDosage>"), true},
+           {xml_twice("<b:TotalDosage xmlns:b='urn:b'>900</b:TotalDosage>"), true},
+           {xml_twice("<Own><a/><a/></Own>"), true},
+           {InsertedAfter(xml, "<ICMeter", " TotalDosage='900'"), true}}) {
+    const std::optional<TCardInfo> info = Parsed(request);
+    EXPECT_EQ(info.has_value(), readable) << request;
+    if (info) {
+      EXPECT_EQ(info->Meters.at(0).TotalDosage, 300) << request;
+    }
+  }
+  // Even where the meters are not read.
+  EXPECT_FALSE(Parsed(json_twice(R"(,"TotalDosage":900)"), Extent::kIdentity));
+  EXPECT_FALSE(Parsed(xml_twice("<TotalDosage>900</TotalDosage>"), Extent::kIdentity));
+  EXPECT_TRUE(Parsed(json, Extent::kIdentity) && Parsed(xml, Extent::kIdentity));
+
+  for (const auto& [notation, first, second] :
+       {tuple(kJson, R"("SysCode":7)", R"(,"SysCode":8)"),
+        tuple(kXml, R"( SysCode="7")", R"( SysCode="8")")}) {
+    const std::string request = FunctionRequest(notation, {});
+    TfuncCard card;
+    EXPECT_TRUE(card.Parse(request));
+    EXPECT_FALSE(card.Parse(InsertedAfter(request, first, second)));
+  }
+}
+
 TEST_F(Request, IdentityAnswers) {
   const auto answer = [](const std::string& request) {
     TCardInfo info = Parsed(request, Extent::kIdentity).value();

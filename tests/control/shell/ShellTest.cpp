@@ -51,6 +51,21 @@ TEST_F(Shell, FailuresAreAnsweredInTheEnvelopeOfTheRequestsNotation) {
   EXPECT_EQ(Machine().dialogs, Texts{});
 }
 
+TEST_F(Shell, ARequestThatGivesAValueTwiceOpensNoReader) {
+  for (const auto& [request, total, second] :
+       {tuple(CardRequest(kJson, {}, {{{"TotalDosage", "300"}}}), R"("TotalDosage":300)",
+              R"(,"TotalDosage":900)"),
+        tuple(CardRequest(kXml, {}, {{{"TotalDosage", "300"}}}), "<TotalDosage>300</TotalDosage>",
+              "<TotalDosage>900</TotalDosage>")}) {
+    EXPECT_EQ(IdOf(control::WriteCard(request)), 1);
+    EXPECT_NE(TakeCalls(), "");
+    const std::string twice = InsertedAfter(request, total, second);
+    EXPECT_EQ(IdOf(control::WriteCard(twice)), -1000);
+    EXPECT_EQ(IdOf(control::ReadCard(twice)), -1000);
+    EXPECT_EQ(TakeCalls(), "");
+  }
+}
+
 TEST_F(Shell, AFailureNeverLooksLikeASuccess) {
   Outside().Script("WriteUserData", 1);
   EXPECT_EQ(IdOf(control::WriteCard(CardRequest(kXml, {}))), -1);
