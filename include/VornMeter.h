@@ -25,7 +25,7 @@ enum { VORN_PORT_MEMORY = -1, VORN_PORT_OPENED = 0 };
 enum VornResult {
   VORN_OK = 0,
   VORN_TRANSFER_FAILED = -1,
-  VORN_PASSWORD_NOT_CHANGED = -4,
+  VORN_PASSWORD_NOT_CHANGED = -4, /* or refused by the card: check the keys before trying again */
   VORN_CARD_NOT_RECOGNISED = -5,
   VORN_HEADER_TYPE_UNKNOWN = -6,
   VORN_ERROR = -7,
@@ -150,7 +150,8 @@ enum VornCardKind {
   VORN_S50 = 5
 };
 
-/* The reader's own answers, which those three and WriteNewAreaCode pass on. */
+/* The reader's own answers, which those three and WriteNewAreaCode pass on. WriteNewAreaCode
+ * answers a code that the card refused with VORN_PASSWORD_NOT_CHANGED. */
 enum VornCardResult {
   VORN_CARD_DONE = 0,
   VORN_CARD_FAILED = -1,

@@ -20,7 +20,8 @@ void RequireSameCard(const CardHeader& card, const CardHeader& owner) {
   RequireOwner(card, owner);
 }
 
-// Both of these give the reader's result of the write, and refuse when the read-back differs.
+// Both of these give the reader's result of the write, and refuse when the read-back differs, or
+// when the card refused its code.
 CardResult StoreOnAt24c02(ReaderSession& session, int32_t area_code) {
   constexpr auto kAddress = static_cast<int32_t>(at24c02::kPendingAreaCode.at);
   CardImage bytes{};
@@ -37,6 +38,7 @@ CardResult StoreOnSle4442(ReaderSession& session, CardImage image, int32_t area_
   const Password code = DeriveCardPassword(PasswordChange::HeaderOf(image, kSle4442), keys);
   const CardResult result =
       session.card().WriteBytesWithPassword(image, 0, kSle4442Length, code, kSle4442);
+  Require(!session.card().SaysCodeRefused(result), VORN_PASSWORD_NOT_CHANGED);
   if (result == VORN_CARD_DONE) session.Verify(image, 0, kSle4442Length, kSle4442);
   return result;
 }

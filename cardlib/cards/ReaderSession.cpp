@@ -78,7 +78,7 @@ void ReaderSession::WriteProtected(ImageView bytes, int32_t start, int32_t lengt
           VORN_PASSWORD_NOT_CHANGED);
   const CardResult result = card_.WriteBytesWithPassword(bytes, start, length, change.to, kind);
   try {
-    Require(result == VORN_CARD_DONE, VORN_TRANSFER_FAILED);
+    Require(result == VORN_CARD_DONE, WriteFailure(result));
     Verify(bytes, start, length, kind, always_compared);
   } catch (const Refusal&) {
     RestorePassword(kind, change, result);
@@ -95,14 +95,20 @@ void ReaderSession::Verify(ImageView bytes, int32_t start, int32_t length, CardK
   }
 }
 
+int32_t ReaderSession::WriteFailure(CardResult write_result) const {
+  return card_.SaysCodeRefused(write_result) ? VORN_PASSWORD_NOT_CHANGED : VORN_TRANSFER_FAILED;
+}
+
 void ReaderSession::RestorePassword(CardKind kind, const PasswordChange& change,
                                     CardResult write_result) {
   if (SamePassword(change.from, change.to, kind)) return;
 
   // Changing back means presenting the new code again, and three wrong codes lock an SLE4442. That
   // would be a guess if the card has just refused it, or if the reader would not have said so.
-  const bool refused = write_result == VORN_CARD_REFUSED || write_result == VORN_CARD_WRONG_REPLY;
-  if (kind == CardKind::kSle4442 && (refused || !card_.ReportsRefusedCode())) return;
+  if (kind == CardKind::kSle4442 &&
+      (card_.SaysCodeRefused(write_result) || !card_.ReportsRefusedCode())) {
+    return;
+  }
 
   CardImage header{};
   const auto size = static_cast<int32_t>(change.old_header.size());

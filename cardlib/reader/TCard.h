@@ -35,6 +35,13 @@ class TCard {
   std::optional<Uid> ReadUid();
   bool ReportsRefusedCode() const { return transport_ && transport_->ReportsRefusedCode(); }
 
+  // Whether WriteBytesWithPassword answered that the card refused the code. Each refusal takes one
+  // of an SLE4442's three tries, so the host must check its keys before it tries again.
+  bool SaysCodeRefused(CardResult write_result) const {
+    return ReportsRefusedCode() &&
+           (write_result == VORN_CARD_REFUSED || write_result == VORN_CARD_WRONG_REPLY);
+  }
+
   ReaderType reader_type() const { return reader_type_; }
   bool memory_mode() const { return memory_mode_; }
 

@@ -163,7 +163,9 @@ int32_t VornWriteCard(int32_t port, const TCardInfo& info) {
   const RecordList list = MakeRecords(info);
   CheckCard(port, info, list);
   if (info.NewArea > 0) {
-    Require(WriteNewAreaCode(port, first_type, info.NewArea) == VORN_OK, kFailed);
+    // A card that refused its code has one try fewer: the host must check its keys, not repeat.
+    const int32_t stored = WriteNewAreaCode(port, first_type, info.NewArea);
+    Require(stored == VORN_OK, stored == VORN_PASSWORD_NOT_CHANGED ? stored : kFailed);
   }
   const auto& [e, w, o] = list;
   return WriteUserData(port, e.Address(), w[0].Address(), w[1].Address(), w[2].Address(),

@@ -1,4 +1,6 @@
 // What every user card goes through: port modes, detection, the security code and the read-back.
+#include <functional>
+
 #include "simulator/Machine.h"
 #include "simulator/cards/T5557.h"
 #include "simulator/readers/MwicReader.h"
@@ -79,7 +81,7 @@ TEST_F(Roads, AFailedOpeningLeavesACodeThatMatchesTheHeader) {
   } cases[] = {
       {Fault::kWriteIgnored, "swr_4442", -22, "FF FF FF", 0},  // Changed back.
       {Fault::kReplyLost, "swr_4442", -1, kUsersCode, 0},      // The new header did arrive.
-      {Fault::kWriteIgnored, "wsc_4442", -1, "FF FF FF", 1},   // The new code is not tried again.
+      {Fault::kWriteIgnored, "wsc_4442", -4, "FF FF FF", 1},   // The new code is not tried again.
       {Fault::kReplyLost, "csc_4442", -4, "FF FF FF", 0},
   };
   for (const auto& [fault, step, result, code, wrong_codes] : cases) {
@@ -89,6 +91,61 @@ TEST_F(Roads, AFailedOpeningLeavesACodeThatMatchesTheHeader) {
     EXPECT_EQ(Write(Electric(103)), result);
     EXPECT_EQ(Dump(card.code), code);
     EXPECT_EQ(card.wrong_codes, wrong_codes);
+  }
+}
+
+// Each write with a security code is made twice on a card that was opened with the default keys:
+// first with those, and then, mostly changed a little, with another seed.
+struct CodedWrite {
+  const char* name;
+  std::function<int32_t(int n)> call;
+  // The result on the HID readers, which take a write that the card ignores. Where the card already
+  // holds what it is to hold, that is no failure.
+  int32_t through_hid = VORN_DATA_DIFFERS;
+  bool through_mwic_only = false;
+};
+
+int32_t WithOpenedReader(const std::function<int32_t()>& work) {
+  EXPECT_EQ(OpenComm(kPort), 0);
+  const int32_t result = work();
+  CloseComm();
+  return result;
+}
+
+// A reader that tells a refused code gets -4, which tells the host to check its keys, and not -1,
+// after which it would try again until the card locks. The USB reader tells only that the write
+// failed, and the HID readers not even that.
+TEST_F(Roads, ACodeThatTheCardRefusesIsPresentedOnceAndReportedAsSuch) {
+  const auto sale = [](int n) {
+    return With(With(Electric(103), &TEData::BuyQty, 100 + n), &TEData::OperMode, VORN_SALE);
+  };
+  const CodedWrite writes[] = {
+      {"sale", [&](int n) { return Write(sale(n)); }},
+      {"sale with port 0",
+       [&](int n) { return WithOpenedReader([&] { return Write(sale(n), VORN_PORT_OPENED); }); }},
+      // The other readers have a card in memory there.
+      {"sale with port -1", [&](int n) { return Write(sale(n), kMemory); }, -22, true},
+      {"pending area code", [](int n) { return Write_Old_Card(kPort, 5 + n, 1, 0x1234, 0x12, 0); }},
+      {"new area code", [](int n) { return WriteNewAreaCode(kPort, 103, 5 + n); }},
+      {"check card", [](int n) { return Writecard_Check(kPort, 103, 7, n); }},
+      // Another password would change the header, and with it the code.
+      {"operator card", [](int /*n*/) { return WriteOPCard(kPort, 1, 7, "123456"); }, 0},
+  };
+  for (const int reader : {0, 1, 2, 3, 4, 5, 6}) {
+    for (const auto& [name, call, through_hid, through_mwic_only] : writes) {
+      if (through_mwic_only && reader != 4) continue;
+      SCOPED_TRACE(testing::Message() << name << " on reader " << reader);
+      UseReader(reader);
+      SaveSettings("CardKeys.ini", "");
+      const auto& card = NewCard();
+      ASSERT_EQ(Write(Electric(103)), 0);
+      ASSERT_EQ(call(0), 0);
+
+      SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
+      const int32_t expected = reader == 3 ? -1 : reader >= 5 ? through_hid : -4;
+      EXPECT_EQ(call(1), expected);
+      EXPECT_EQ(card.wrong_codes, 1);
+    }
   }
 }
 

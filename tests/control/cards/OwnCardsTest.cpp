@@ -115,6 +115,23 @@ TEST_F(OwnCards, ASaleThroughASerialReader) {
   EXPECT_FALSE(sim::SerialLines()[1].open);
 }
 
+// After -1 a cashier would try again, and the third wrong code locks the card.
+TEST_F(OwnCards, ACodeThatTheCardRefusesIsReportedAsSuch) {
+  for (const int reader : {0, 4}) {
+    for (const char* new_area : {"0", "9"}) {
+      SCOPED_TRACE(testing::Message() << "reader " << reader << ", new area " << new_area);
+      UseReader(reader);
+      SaveSettings("CardKeys.ini", "");
+      InsertBlankCard();
+      ASSERT_EQ(WriteMeter(kJson, {{"iOpert", "1"}, {"TotalDosage", "100"}}), 1);
+
+      SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
+      EXPECT_EQ(WriteMeter(kJson, {}, {{"CardVersion", "1"}, {"NewArea", new_area}}), -4);
+      EXPECT_EQ(sim::Slot().Find<sim::Sle4442>()->wrong_codes, 1);
+    }
+  }
+}
+
 template <class Card>
 void ExpectOnlyTheOwnerBuys(std::initializer_list<const char*> meter_types) {
   for (const char* type : meter_types) {

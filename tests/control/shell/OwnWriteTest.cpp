@@ -35,6 +35,9 @@ TEST_F(OwnWrite, TheReaderIsClosedBeforeAWriteOpensItsPort) {
   EXPECT_EQ(Write({{}}), -22);
   Outside().Script("WriteNewAreaCode", -3);
   EXPECT_EQ(Write({{}}, {{"NewArea", "9"}}), -1);
+  // The card refused its code.
+  Outside().Script("WriteNewAreaCode", -4);
+  EXPECT_EQ(Write({{}}, {{"NewArea", "9"}}), -4);
   Outside().Script("OpenComm", VORN_ERROR);
   EXPECT_EQ(Write({{}}), -1);
 }
