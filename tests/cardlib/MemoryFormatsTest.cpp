@@ -118,6 +118,27 @@ TEST_F(MemoryFormats, E103ScalesOnlyForTransformerMeters) {
   }
 }
 
+// The mode bits are laid over the alarm level's high byte, and read from its two low bits.
+TEST_F(MemoryFormats, E103TakesAnAlarmLevelAndModeOnlyWhenBothCanBeReadBack) {
+  const struct {
+    int32_t alert_level1, mode_bits, result;
+    std::string bytes;
+  } cases[] = {
+      {255, 1, 0, "FF 01"},    {255, 3, 0, "FF 03"},     {1023, 0, 0, "FF 03"},
+      {256, 0, 0, "00 01"},    {256, 1, -38, "FF FF"},   {300, 1, -38, "FF FF"},
+      {1023, 2, -38, "FF FF"}, {300, 0x100, 0, "2C 01"},
+  };
+  for (const auto& [alert_level1, mode_bits, result, bytes] : cases) {
+    SCOPED_TRACE(testing::Message() << alert_level1 << " with mode " << mode_bits);
+    const Bytes& card = NewSle4442();
+    TEData rec = Electric(103);
+    rec.AlertLevel1 = alert_level1;
+    rec.ModeBits = mode_bits;
+    EXPECT_EQ(Write(rec), result);
+    EXPECT_EQ(Dump(card, 208, 2), bytes);
+  }
+}
+
 TEST_F(MemoryFormats, W203WritesEachTypesSaleAndOpeningValues) {
   const struct {
     int32_t type;
@@ -287,6 +308,7 @@ TEST_F(MemoryFormats, ElectricValuesThatDoNotFitLeaveTheCardAlone) {
       {With(sale(103), &E::BuyQty, NAN), -33},
       {With(sale(103), &E::CurrentLoad, 0), -45},
       {With(sale(103), &E::AlertLevel1, 1024), -38},
+      {With(With(With(sale(104), &E::AlertLevel1, 256), &E::ModeBits, 2), &E::AlertLevel2, 0), -38},
       {With(sale(103), &E::AlertLevel2, 65536), -39},
       {With(sale(103), &E::ParamQty2, 1 << 24), -33},
       {With(sale(104), &E::ParamQty1, -1), -33},

@@ -54,7 +54,10 @@ void ReadE103(TUserCard& card, int32_t port, TEData& rec) {
 }
 
 void WriteE103(TUserCard& card, int32_t /*port*/, const TEData& rec) {
-  sale_block::RequireFits(rec);
+  // The mode is read from the two low bits of the alarm level's high byte, over which its bits are
+  // laid: beside any mode but 0, the level must leave that byte empty.
+  const bool has_mode = LowByte(rec.ModeBits) != 0;
+  sale_block::RequireFits(rec, has_mode ? U8::kMax : sale_block::kMaxAlertLevel1);
   const ByteSpan block = card.Claim(kBlockStart, kBlockSize);
   std::ranges::fill(block, 0);
   sale_block::Encode(rec, rec.ModeBits, block);

@@ -34,10 +34,10 @@ float SurplusOf(const TEData& rec) {
   return ToSingle(static_cast<double>(rec.TotalDosage) - rec.UsedQty);
 }
 
-void sale_block::RequireFits(const TEData& rec) {
+void sale_block::RequireFits(const TEData& rec, int32_t max_alert_level1) {
   RequireBelow(rec.BuyQty, 0x1p24, VORN_BAD_QUANTITY);
   RequireKeysFit(rec, Le40::kMax, Le16::kMax);
-  RequireLimitsFit(rec, 1023);
+  RequireLimitsFit(rec, max_alert_level1);
 }
 
 void sale_block::Encode(const TEData& rec, int32_t mode_bits, ByteSpan block) {

@@ -45,7 +45,10 @@ constexpr Le24 kTotalDosage{16};
 constexpr Le24 kUsedQty{19};
 constexpr Check5A kTotalsCheck{16, 22};
 
-void RequireFits(const TEData& rec);
+// The meters take ten bits of it.
+constexpr int32_t kMaxAlertLevel1 = 1023;
+
+void RequireFits(const TEData& rec, int32_t max_alert_level1 = kMaxAlertLevel1);
 
 // Writes the sale, with the bits of `mode_bits` inverted in kModeBits.
 void Encode(const TEData& rec, int32_t mode_bits, ByteSpan block);
