@@ -125,6 +125,7 @@ struct Mark {
 
   bool IsOn(ByteView image) const { return SameBytes(Slice(image, at, Width), bytes); }
   void Put(ByteSpan image) const { CopyBytes(bytes, image, at); }
+  constexpr bool Covers(size_t address) const { return address >= at && address - at < Width; }
 
   size_t at;
   std::array<uint8_t, Width> bytes;

@@ -66,6 +66,9 @@ constexpr Mark kUserCardMarker{6, {0x0D, 0x0D}};
 constexpr Mark kOperatorMarker{6, {0x0E, 0x0E}};
 constexpr HeaderFields<Le16, Le40> kHeader{{8}, {10}, {11}};
 constexpr Le16 kPendingAreaCode{27};
+
+// Whether a read of ours looks for a mark at this address.
+bool IsMarkAddress(size_t address);
 }  // namespace sle4442
 
 namespace infrared {

@@ -15,10 +15,13 @@ using enum CardKind;
 
 constexpr int32_t kShortImageSize = 47;
 
+constexpr Mark<2> kSle4442FormatMarks[] = {{4, {'F', 'Z'}},    {16, {'F', 'A'}},
+                                           {16, {'F', 'B'}},   {16, {'F', 'C'}},
+                                           {29, {0xFA, 0x85}}, {29, {0xF5, 0x85}}};
+
 bool HasSle4442FormatMark(ByteView image) {
-  constexpr Mark<2> kMarks[] = {{4, {'F', 'Z'}},  {16, {'F', 'A'}},   {16, {'F', 'B'}},
-                                {16, {'F', 'C'}}, {29, {0xFA, 0x85}}, {29, {0xF5, 0x85}}};
-  return std::ranges::any_of(kMarks, [image](const auto& mark) { return mark.IsOn(image); });
+  return std::ranges::any_of(kSle4442FormatMarks,
+                             [image](const auto& mark) { return mark.IsOn(image); });
 }
 
 // No card answers, so the reader can only be facing a meter.
@@ -114,6 +117,12 @@ void Dispatch(TUserCard& card, int32_t port, Record& rec, int32_t no_reader) {
 }
 
 }  // namespace
+
+bool sle4442::IsMarkAddress(size_t address) {
+  const auto covers = [address](const auto& mark) { return mark.Covers(address); };
+  return covers(kUserCardMarker) || covers(kOperatorMarker) ||
+         std::ranges::any_of(kSle4442FormatMarks, covers);
+}
 
 // The order of the probes matters: an SLE4442 gives no acknowledgement, so a reader may answer that
 // read for any card.

@@ -1,5 +1,6 @@
 #include "cardlib/cards/ReaderSession.h"
 
+#include "cardlib/cards/CardHeader.h"
 #include "cardlib/reader/Passwords.h"
 #include "common/Bytes.h"
 #include "common/Fields.h"
@@ -11,7 +12,11 @@ namespace {
 
 int32_t HeaderAddress(CardKind kind) { return kind == CardKind::kSle4442 ? 8 : 0; }
 
-bool IsChipMakersByte(size_t address) { return address <= 7 || (address >= 21 && address <= 26); }
+// The chip maker may have write-protected its bytes, where only a mark of ours would matter.
+bool MayBePassedOver(size_t address) {
+  const bool makers = address <= 7 || (address >= 21 && address <= 26);
+  return makers && !sle4442::IsMarkAddress(address);
+}
 
 }  // namespace
 
@@ -90,7 +95,7 @@ void ReaderSession::Verify(ImageView bytes, int32_t start, int32_t length, CardK
                            size_t always_compared) {
   const CardImage held = Read(start, length, kind);
   for (size_t i = 0; i < static_cast<size_t>(length); ++i) {
-    if (kind == CardKind::kSle4442 && i >= always_compared && IsChipMakersByte(start + i)) continue;
+    if (kind == CardKind::kSle4442 && i >= always_compared && MayBePassedOver(start + i)) continue;
     Require(held[i] == bytes[i], VORN_DATA_DIFFERS);
   }
 }

@@ -97,7 +97,7 @@ void TOperatorCard::WriteOPCard(int32_t port, CardKind kind, int32_t op_no,
   CopyBytes(Slice(after, kMarkerStart, kLength), bytes);
   // A card whose maker has protected the marker's place cannot become an operator card.
   session.WriteProtected(bytes, kMarkerStart, kLength, kind,
-                         PasswordChange::OfSle4442(before, after, keys), kMarkerSize);
+                         PasswordChange::OfSle4442(before, after, keys));
 }
 
 void TOperatorCard::ClearCard(int32_t port, int32_t kind_or_type) {

@@ -25,10 +25,10 @@ TPubData AnyCard() {
 
 TEST_F(Roads, TheSecurityCodeFollowsTheHeader) {
   auto& card = NewCard();
-  card.maker_bytes_protected = true;
   ASSERT_EQ(Write(Electric(103)), 0);
   EXPECT_EQ(Dump(card.code), kUsersCode);
 
+  card.maker_bytes_protected = true;
   Faults().steps.clear();
   ASSERT_EQ(Write(With(Electric(103), &TEData::OperMode, VORN_SALE)), 0);
   EXPECT_EQ(Faults().steps,
@@ -147,6 +147,31 @@ TEST_F(Roads, ACodeThatTheCardRefusesIsPresentedOnceAndReportedAsSuch) {
       EXPECT_EQ(card.wrong_codes, 1);
     }
   }
+}
+
+// The chip maker may have protected the first eight bytes, where our reads look for marks.
+TEST_F(Roads, MarksThatTheCardDidNotTakeAreNoSuccess) {
+  const AnyRecord openings[] = {Electric(102), Electric(103), Water(203), Third(311)};
+  for (const AnyRecord& opening : openings) {
+    SCOPED_TRACE(std::visit([](const auto& rec) { return rec.MeterType; }, opening));
+    NewCard().maker_bytes_protected = true;
+    EXPECT_EQ(Write(opening), -22);
+  }
+
+  // Once the marks are there, the card is of use.
+  for (const int32_t type : {102, 103}) {
+    auto& card = NewCard();
+    ASSERT_EQ(Write(Electric(type)), 0);
+    card.maker_bytes_protected = true;
+    EXPECT_EQ(Write(With(Electric(type), &TEData::OperMode, VORN_SALE)), 0) << type;
+  }
+
+  // The card would still read as issued.
+  auto& card = NewCard();
+  ASSERT_EQ(Write(Electric(103)), 0);
+  card.maker_bytes_protected = true;
+  EXPECT_EQ(ClearCard(kPort, VORN_SLE4442), -22);
+  EXPECT_EQ(Dump(card.memory, 6, 2), "0D 0D");
 }
 
 TEST_F(Roads, MetersShareACardUnlessOneWouldUndoAnother) {
