@@ -64,13 +64,12 @@ class ReaderSession {
   void Verify(ImageView bytes, int32_t start, int32_t length, CardKind kind,
               size_t always_compared = 0);
 
-  // The code of a failed WriteBytesWithPassword: VORN_PASSWORD_NOT_CHANGED when the card refused
-  // the code, else VORN_TRANSFER_FAILED.
-  int32_t WriteFailure(CardResult write_result) const;
-
   TCard& card() const { return card_; }
 
  private:
+  // The code of a failed WriteBytesWithPassword: VORN_PASSWORD_NOT_CHANGED when the card refused
+  // the code, else VORN_TRANSFER_FAILED.
+  int32_t WriteFailure(CardResult write_result) const;
   void RestorePassword(CardKind kind, const PasswordChange& change, CardResult write_result);
 
   TCard& card_;

@@ -201,7 +201,8 @@ void StartWith(int reader_type) {
 using Insert = std::function<void()>;
 
 void FactorySle4442() { Slot().Insert<sim::Sle4442>(); }
-// They cannot take the marks of an opening, but an opened card can be protected so.
+// A card whose maker protected its first bytes cannot take the marks of an opening, but one that
+// holds them can still be sold to.
 void ProtectMakersBytes() { Slot().Find<sim::Sle4442>()->maker_bytes_protected = true; }
 void AsItIs() {}
 void At24c02() { Slot().Insert<sim::At24c02>(); }
