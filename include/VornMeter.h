@@ -169,37 +169,49 @@ enum VornCardResult {
 /* TEData.OperMode; TWData.WriteHeader takes the same values. */
 enum VornOperMode { VORN_SALE = 0, VORN_OPENING = 1, VORN_REISSUE = 2 };
 
-/* Hosts set the reserved bytes of the records to 0. A reader fills the fields that the card's
- * format carries and leaves the others as they were. */
+/* Hosts set the reserved bytes of the records to 0. Each field says what the library does with it:
+ *   key    names the card and the meter: set it before every read and write; most reads
+ *          compare it with the card
+ *   write  WriteUserData and SetCardData take it; a read leaves it as it was
+ *   read   a read fills it where the card's format carries it; a write does not look at it
+ *   both   a write takes it, and a read fills it where the card's format carries it
+ * A format takes and fills only the fields that it carries, and a read leaves the others as they
+ * were, so a field that a type does not use keeps what the host put there. */
 
-/* The card header. */
+/* The card header, which ReadPubData fills. */
 typedef struct TPubData {
-  int32_t MeterType; /* 0 detects the medium */
-  int32_t AreaCode;  /* 1 or more on input */
-  int32_t CardType;
+  int32_t MeterType; /* key: 0 detects the medium; another maker's library may set it (230, 250) */
+  int32_t AreaCode;  /* key, 1 or more; the read replaces it with the card's */
+  int32_t CardType;  /* read */
   uint8_t Reserved12[4];
-  int64_t UserNo;
+  int64_t UserNo; /* read */
 } TPubData;
 
 /* One electricity meter (types 1xx). */
 typedef struct TEData {
-  int32_t OperMode;
+  int32_t OperMode; /* write: a VornOperMode */
+  /* both: the quantity that the card carries. The control puts this purchase here for types 101
+   * and 102, and the total ever bought for the others. */
   float BuyQty;
-  int64_t UserNo;
-  int32_t CardType;
-  int32_t AreaCode;
-  int32_t MeterType;
-  int32_t Multiply; /* host units in one card unit */
-  int32_t MetConst; /* pulses per unit */
-  int32_t CurrentLoad;
-  int32_t AlertLevel2;
+  int64_t UserNo;    /* key */
+  int32_t CardType;  /* key; some reads set it from the card */
+  int32_t AreaCode;  /* key */
+  int32_t MeterType; /* key */
+  /* write, and reads take it too: host units in one card unit. A read sets it to 1 for types 103,
+   * 105, 113 and 120, and from 0 to 1 for type 170. */
+  int32_t Multiply;
+  int32_t MetConst;    /* both: pulses per unit; reads of types 101 and 105 also take it */
+  int32_t CurrentLoad; /* both */
+  int32_t AlertLevel2; /* both */
+  /* both. Types 103 to 105, 113 and 114 keep it in the byte of ModeBits: with ModeBits other than
+   * 0 it must be below 256, or the write answers VORN_E_BAD_ALERT_LEVEL1. */
   int32_t AlertLevel1;
-  int32_t TradeTimes;
-  int32_t TotalDosage; /* total bought */
-  float UsedQty;
-  float Surplus;
-  int32_t StatusBits;
-  int32_t ReturnByte0; /* the Return fields mean what the meter defines */
+  int32_t TradeTimes;  /* both; reads of types 101 and 102 also take it, above 0 */
+  int32_t TotalDosage; /* read: the total bought, as the card reports it. No write takes it. */
+  float UsedQty;       /* read; some types also write it at an opening or a re-issue */
+  float Surplus;       /* read */
+  int32_t StatusBits;  /* read */
+  int32_t ReturnByte0; /* read, as are the other Return fields, which mean what the meter defines */
   int32_t ReturnWord1;
   int32_t ReturnWord2;
   int32_t ReturnMax1;
@@ -208,73 +220,76 @@ typedef struct TEData {
   int32_t ReturnByte2;
   int32_t ReturnByte3;
   int32_t ReturnByte4;
-  int32_t ParamQty1;
-  int32_t ParamQty2;
-  int32_t ModeBits;
-  int32_t StepMode; /* 0: Price0 alone; otherwise Price and StepQty */
-  float Price0;
-  float Price[4];
-  float StepQty[4];
+  int32_t ParamQty1; /* both */
+  int32_t ParamQty2; /* both */
+  int32_t ModeBits;  /* both */
+  int32_t StepMode;  /* write: 0, Price0 alone; otherwise Price and StepQty */
+  float Price0;      /* write */
+  float Price[4];    /* write */
+  float StepQty[4];  /* write */
   uint8_t Reserved156[4];
-  double StepDateTime;
-  int32_t ParamVersion;
-  int32_t HoardQty; /* the most that the meter may hold */
-  int64_t MeterNo;
-  int32_t MeterMode;
+  double StepDateTime;  /* write */
+  int32_t ParamVersion; /* write */
+  int32_t HoardQty;     /* both: the most that the meter may hold */
+  int64_t MeterNo;      /* both */
+  int32_t MeterMode;    /* write */
   uint8_t Reserved188[4];
-  double ReadingDate;
-  int32_t CardVersion;
+  double ReadingDate;  /* read */
+  int32_t CardVersion; /* write */
   uint8_t Reserved204[4];
 } TEData;
 
 /* One water meter (types 2xx). A card carries up to four. */
 typedef struct TWData {
+  /* both: the quantity that the card carries. The control puts the total ever bought here, and
+   * also in TotalDosage, which only type 218 writes: an opening or a sale with Amount 0 puts no
+   * water on the card, whatever TotalDosage says. */
   float Amount;
   uint8_t Reserved4[4];
-  int64_t UserNo;
-  int32_t CardType;
-  int32_t AreaCode;
-  int32_t MeterType;
-  int32_t Slot; /* 1 to 4 */
-  int32_t AlertLevel2;
-  int32_t AlertLevel1;
+  int64_t UserNo;      /* key */
+  int32_t CardType;    /* key; some reads set it from the card */
+  int32_t AreaCode;    /* key */
+  int32_t MeterType;   /* key */
+  int32_t Slot;        /* key: 1 to 4 */
+  int32_t AlertLevel2; /* both */
+  int32_t AlertLevel1; /* both */
   uint8_t Reserved40[4];
-  int32_t WriteHeader; /* 1 when the card is being issued */
-  int32_t StatusBits;
-  int32_t TradeTimes;
-  float TotalDosage;
-  float UsedQty;
+  int32_t WriteHeader; /* write: a VornOperMode; 1 when the card is being issued */
+  int32_t StatusBits;  /* read */
+  int32_t TradeTimes;  /* both */
+  float TotalDosage;   /* read: the total bought, as the card reports it; type 218 also writes it */
+  float UsedQty;       /* read; some types also write it at an opening, as the meter's start */
   uint8_t Reserved64[8];
-  double ReadingDate;
-  float Surplus;
-  float PeriodQty[12]; /* -1 for none */
-  float HoardQty;
-  int32_t StepMode;
-  float Price0;
-  float Price[4];
-  float StepQty[4];
-  double StepDateTime;
-  int64_t MeterNo;
-  int32_t ParamVersion;
-  int32_t CardVersion;
-  double StartTime; /* the span sold to a time-controlled meter */
-  double EndTime;
-  int32_t TimeCtrlValue;
+  double ReadingDate;    /* read */
+  float Surplus;         /* read */
+  float PeriodQty[12];   /* read: -1 for none */
+  float HoardQty;        /* write */
+  int32_t StepMode;      /* write */
+  float Price0;          /* write */
+  float Price[4];        /* write */
+  float StepQty[4];      /* write */
+  double StepDateTime;   /* write */
+  int64_t MeterNo;       /* read */
+  int32_t ParamVersion;  /* write */
+  int32_t CardVersion;   /* write */
+  double StartTime;      /* both: the span sold to a time-controlled meter */
+  double EndTime;        /* both */
+  int32_t TimeCtrlValue; /* write */
   uint8_t Reserved220[4];
 } TWData;
 
 /* One meter of the third family (types 3xx), which only reports. A card carries up to six. */
 typedef struct TOData {
-  int64_t UserNo;
-  int32_t CardType;
-  int32_t AreaCode;
-  int32_t MeterType;
-  int32_t Slot; /* 1 to 6 */
-  int32_t Status;
-  float Reading;
-  double HistoryDate;
-  double ReadingDate;
-  float PeriodQty[12]; /* -1 for none */
+  int64_t UserNo;      /* key */
+  int32_t CardType;    /* key */
+  int32_t AreaCode;    /* key */
+  int32_t MeterType;   /* key */
+  int32_t Slot;        /* key: 1 to 6 */
+  int32_t Status;      /* read */
+  float Reading;       /* read */
+  double HistoryDate;  /* read */
+  double ReadingDate;  /* read */
+  float PeriodQty[12]; /* read: -1 for none */
 } TOData;
 
 static_assert(sizeof(TPubData) == 24 && offsetof(TPubData, UserNo) == 16, "TPubData layout");

@@ -16,7 +16,9 @@
 extern "C" {
 #endif
 
-/* The parameters are items of the form KEY#value| in any order, with decimal values.
+/* The parameters are items of the form KEY#value| in any order, with decimal values. A key is
+ * taken where its letters first occur, even inside another key, and only the first ten characters
+ * of a value count.
  *
  * CZFX#0 builds the image of card kind KX:
  *   0 blank
@@ -27,12 +29,26 @@ extern "C" {
  *                   GMLn GMCSn BJLn GFLn TJLn
  *   5 test          YEAR MONTH DAY
  *   7 preset        YEAR MONTH DAY KGNBZ CZL
- * The answer is PYL1#128|CD1#<length>|XKSJ1#<hexadecimal image>|. It stays valid for the life of
- * the process, and must not be freed. YHH, CZL, GMLn, BJLn, GFLn and TJLn are 0 to 65535; the other
- * values keep their low 8 bits. None that goes on the card may be negative.
+ * with
+ *   YEAR MONTH DAY    the card's date, each as its low 8 bits: the year 2013 goes on as DD
+ *   KGNBZ             the card's function code
+ *   YHH               the user number
+ *   CZL               the amount that a preset card gives
+ *   GMLn GMCSn        the amount and the count of purchase n; GMLn 0 or missing: no purchase n
+ *   BJLn GFLn TJLn    the three limits of purchase n; BJL1 GFL1 TJL1 also those of a setting card
+ *   BH1 MCKD BB       bytes of the setting card. BZT has to be given, but goes on no card.
+ * The unit code DWBM on every image is para2 of config.ini. The answer is
+ * PYL1#128|CD1#<length>|XKSJ1#<hexadecimal image>|: the image's CD1 bytes belong at offset PYL1 of
+ * the card. It stays valid for the life of the process, and must not be freed. YHH, CZL, GMLn,
+ * BJLn, GFLn and TJLn are 0 to 65535; the other values keep their low 8 bits. None that goes on the
+ * card may be negative.
  *
- * CZFX#1 decodes the 64 hexadecimal digits of DKSJ1. The answer, KX#..|DWBM#....|...|KM#<name>|, is
- * written over the parameters, which must therefore be writable.
+ * CZFX#1 decodes the 64 hexadecimal digits of DKSJ1, the 32 bytes that the card holds from offset
+ * 128. The answer, KX#..|DWBM#....|...|KM#<name>|, gives each value as the hexadecimal digits of
+ * its bytes, the high byte first: YHH#1234 is the user number 4660. A user card answers YHH, then
+ * its record mask as KGNBZ (bit n - 1 for purchase n), then GML and GMCS of purchase 1, or CZL when
+ * the mask is 0; any other card answers its KGNBZ. KM is the kind's name. The answer is written
+ * over the parameters, which must therefore be writable.
  *
  * Any other answer is a constant:
  *   (empty)          nothing is to be done for this CZFX or KX

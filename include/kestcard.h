@@ -4,6 +4,10 @@
  * It answers with a KestResult. Calls on one port must not overlap. A write counts as done when the
  * reader has acknowledged every block; it is not read back.
  *
+ * The port goes unchanged to AT_RF_READER.dll, which opens it at 19200 baud. It counts as COM
+ * ports do, 1 for COM1, and not from 0 as in tagrd32: the control passes the number that
+ * 读卡器6端口 of XSystem.ini gives.
+ *
  * The cards' write password is WritePassword in section [kestcard] of CardKeys.ini, in the host's
  * folder. A malformed password, a null pointer and a value outside its range are answered with
  * KEST_FAILED before the reader is opened.

@@ -33,9 +33,10 @@ enum { TAG_BLOCK_SIZE = 4, TAG_VERSION_SIZE = 9, TAG_STORE_SIZE = 40 };
 /* Opens the port, 0 for COM1 up to 10 for COM11, if a reader answers there. id_init0 answers 1 and
  * stores the handle, or 0; id_init answers the handle, or 0.
  *
- * The handle is the port's own. Between calls it is at 9600 baud, with a read interval of 200 ms, a
- * read total of 300 ms a byte, a write total of 200 ms, and EV_TXEMPTY as its only event. Within
- * a call the reply's first byte is awaited for 2 s, and each further byte for 200 ms. */
+ * The handle is the serial port's own, at 9600 baud. After id_init and after every command it is
+ * left with a read interval of 200 ms, a read total of 300 ms a byte plus 0, a write total of 0 a
+ * byte plus 200 ms, and the event mask EV_TXEMPTY. Inside a command the library waits up to
+ * 2000 ms for the reply's first byte and 200 ms for each further one. */
 int16_t __stdcall id_init0(int16_t port, int32_t* handle);
 int32_t __stdcall id_init(int16_t port);
 int16_t __stdcall ic_exit(int32_t handle);
