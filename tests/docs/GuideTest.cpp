@@ -1,10 +1,13 @@
 // Plays the examples of docs/Requests.md in their order. A block opened with "```xml WriteCard" is
 // a request, the "```json answer" or "```xml answer" after it is what must come back, and a line in
-// italics says what happens to the card in between.
+// italics says what happens to the card in between. Those of keldll in docs/Libraries.md likewise.
 #include <map>
 
 #include "common/Text.h"
 #include "control/Shell.h"
+#include "include/keldll.h"
+#include "platform/CodePage.h"
+#include "simulator/World.h"
 #include "simulator/meters/CardMeters.h"
 #include "tests/cardlib/Fixture.h"
 #include "tests/docs/ProjectFile.h"
@@ -60,6 +63,27 @@ TEST_F(Guide, EveryRequestGetsTheAnswerShown) {
       ASSERT_TRUE(kMethods.contains(role)) << line;
       answer = kMethods.at(role)(block);
       ++requests;
+    }
+  }
+  EXPECT_GT(requests, 0);
+  EXPECT_EQ(answers, requests);
+}
+
+// Without config.ini, so with the unit code and the seed 0.
+TEST(Libraries, KeldllAnswersAsShown) {
+  sim::ResetWorld();
+  std::istringstream guide(ProjectFile("docs/Libraries.md"));
+  std::string answer;
+  int requests = 0;
+  int answers = 0;
+  for (std::string line; std::getline(guide, line);) {
+    if (line == "```text keldll") {
+      std::string parameters = WithoutLayout(RestOfBlock(guide));
+      answer = platform::FromGbk(keldll(parameters.data()));
+      ++requests;
+    } else if (line == "```text answer") {
+      EXPECT_EQ(answer, WithoutLayout(RestOfBlock(guide)));
+      ++answers;
     }
   }
   EXPECT_GT(requests, 0);
