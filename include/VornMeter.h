@@ -200,7 +200,7 @@ typedef struct TEData {
   /* write, and reads take it too: host units in one card unit. A read sets it to 1 for types 103,
    * 105, 113 and 120, and from 0 to 1 for type 170. */
   int32_t Multiply;
-  int32_t MetConst;    /* both: pulses per unit; reads of types 101 and 105 also take it */
+  int32_t MetConst;    /* both: pulses per unit; a read of type 105 also takes it */
   int32_t CurrentLoad; /* both */
   int32_t AlertLevel2; /* both */
   /* both. Types 103 to 105, 113 and 114 keep it in the byte of ModeBits: with ModeBits other than
@@ -258,7 +258,7 @@ typedef struct TWData {
   int32_t StatusBits;  /* read */
   int32_t TradeTimes;  /* both */
   float TotalDosage;   /* read: the total bought, as the card reports it; type 218 also writes it */
-  float UsedQty;       /* read; some types also write it at an opening, as the meter's start */
+  float UsedQty;       /* read; a few types also write it, most of them only at an opening */
   uint8_t Reserved64[8];
   double ReadingDate;    /* read */
   float Surplus;         /* read */
