@@ -243,7 +243,7 @@ void TMCard::SetIdentifier(const Order& order) {
   Demand(set || !stops, kInitCardFailed);
 }
 
-void TMCard::Deliver(const Content& content) {
+void TMCard::Deliver(const Content& content, std::string_view mismatch) {
   const std::string password = DefaultCardPassword();
   if (卡型号() == TMCardType::DS1991) {
     ClearCardFields();
@@ -261,26 +261,27 @@ void TMCard::Deliver(const Content& content) {
   driver.WriteTMData(bus_.session(), texts, password);
   if (!driver.HoldsWrittenImage(bus_.session())) {
     RequireStillThere();
-    Demand(false, kWriteError);
+    Demand(false, mismatch);
   }
 }
 
 void TMCard::RequireStillThere() { Demand(bus_.Reset() == kDevicePresent, "写数据时卡移开"); }
 
-void TMCard::RequireWritten(const Content& written, const Content& found) const {
+void TMCard::RequireWritten(const Content& written, const Content& found,
+                            std::string_view mismatch) const {
   const bool is_ds1961 = 卡型号() == TMCardType::DS1961;
   if (written.identifier && !(is_ds1961 && IsBlank(*written.identifier))) {
-    Demand(found.identifier == PadTo(kIdentifierSize, *written.identifier), kWriteError);
+    Demand(found.identifier == PadTo(kIdentifierSize, *written.identifier), mismatch);
   }
   if (!is_ds1961) {
     // A last blank that was misread must not turn a sale that is on the card into a failure.
-    return Demand(found.record.starts_with(PadTo(kRecordSize - 1, written.record)), kWriteError);
+    return Demand(found.record.starts_with(PadTo(kRecordSize - 1, written.record)), mismatch);
   }
   // Whatever stayed in the second text would be read in place of the record.
   Demand(found.record.starts_with(written.record) &&
              found.issue_date.starts_with(written.issue_date) &&
              found.second_text.starts_with(kNoSecondText),
-         kWriteError);
+         mismatch);
 }
 
 }  // namespace vorn::touchcard

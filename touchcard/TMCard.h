@@ -105,9 +105,11 @@ class TMCard {
   const Content& Choose(const Order& order) const;
   const Content& Examine(const Order& order);
   void SetIdentifier(const Order& order);
-  void Deliver(const Content& content);
+  // `mismatch` is the writer's text for a card that does not hold what was written.
+  void Deliver(const Content& content, std::string_view mismatch = kWriteError);
   void RequireStillThere();
-  void RequireWritten(const Content& written, const Content& found) const;
+  void RequireWritten(const Content& written, const Content& found,
+                      std::string_view mismatch = kWriteError) const;
 
   bool WriteServiceCard(std::string_view success_text, const std::function<Order()>& compose);
   Order WaterOrder(int32_t amount, bool zero_crossing) const;

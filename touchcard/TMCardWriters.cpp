@@ -17,6 +17,8 @@ constexpr int32_t kLargestAmount = 99999;
 constexpr char kManager[] = "Manager ";
 constexpr char kNoSystem[] = "00000000";
 constexpr char kReissuedRecord[] = "E0";
+// What a sale that the card does not hold answers; the other writers answer kWriteError.
+constexpr std::string_view kSaleNotWritten = "写数据时出错";
 
 // The library runs unattended, so what it has to tell the operator goes to the event log.
 void Message(std::string_view text) { platform::LogEvent("Tessmeter", text); }
@@ -132,10 +134,10 @@ bool TMCard::写水量卡(int32_t 预购水量, bool 表具过零响应) {
                 "该类型的卡不能重复售水！");
     const Order order = WaterOrder(预购水量, 表具过零响应);
     const Content& content = Choose(order);
-    Deliver(content);
+    Deliver(content, kSaleNotWritten);
     RequireStillThere();
-    Demand(读卡(), "写数据时出错");
-    RequireWritten(content, last_read_);
+    Demand(读卡(), kSaleNotWritten);
+    RequireWritten(content, last_read_, kSaleNotWritten);
     informatiom_ = "写水量卡成功";
   });
 }

@@ -17,11 +17,12 @@ const struct {
   const char* text;
   const char* on_ds1991;
   const char* on_ds1961;
+  const char* not_held = "写数据错";  // When the card does not hold the record.
 } kWriters[] = {
     {CALL(写开户卡("h", "15", "12345678", "5", "20", "")), "写开户卡成功",
      "12345678|K05K20Q87654321N\x9FM\x1C", "12345678|K05K20Q87654321M\x1A"},
     {CALL(写水量卡(25, true)), "写水量卡成功", "ACCOUNT1|25LN\x15\x10\x30\x45M\x74",
-     "ACCOUNT1|25LN\x15\x10\x30\x45M\x74"},
+     "ACCOUNT1|25LN\x15\x10\x30\x45M\x74", "写数据时出错"},
     {CALL(补办用户卡("123")), "补办用户卡", "123     |E0", "123     |E0"},
     {CALL(写验表卡()), "写验表卡成功", "Manager |YYY", "87654321|YYY"},
     {CALL(写校表卡()), "写校表卡成功", "Manager |XXX", "87654321|XXX"},
@@ -70,12 +71,12 @@ TEST_F(Writers, TellWhenTheCardKeptItsOldRecord) {
     if (writer.on_ds1991 != nullptr) {
       InsertCard(DS1991, "E0");
       Faults().Inject(Fault::kWriteIgnored, 0, "DS1991 write subkey");
-      EXPECT_EQ(writer.write(engine) ? writer.text : engine.Informatiom(), "写数据错");
+      EXPECT_EQ(writer.write(engine) ? writer.text : engine.Informatiom(), writer.not_held);
     }
     if (writer.on_ds1961 != nullptr) {
       InsertCard(DS1961, "E0");
       Slot().Find<sim::DS1961>()->secret_protected = true;
-      EXPECT_EQ(writer.write(engine) ? writer.text : engine.Informatiom(), "写数据错");
+      EXPECT_EQ(writer.write(engine) ? writer.text : engine.Informatiom(), writer.not_held);
     }
   }
 
