@@ -166,6 +166,13 @@ TEST_F(Roads, MarksThatTheCardDidNotTakeAreNoSuccess) {
     EXPECT_EQ(Write(With(Electric(type), &TEData::OperMode, VORN_SALE)), 0) << type;
   }
 
+  // The user-card marker took when the card was opened for another meter, but the E102 mark lies
+  // before it, and every E102 read would refuse the card.
+  NewCard();
+  ASSERT_EQ(Write(Electric(103)), 0);
+  sim::Slot().Find<sim::Sle4442>()->maker_bytes_protected = true;
+  EXPECT_EQ(Write(Electric(102)), -22);
+
   // The card would still read as issued.
   auto& card = NewCard();
   ASSERT_EQ(Write(Electric(103)), 0);
