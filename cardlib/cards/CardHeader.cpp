@@ -36,7 +36,7 @@ void ComposeLetterT5557(ByteSpan image, int32_t meter_type, const CardHeader& he
   Require(t5557::kUserNo.Fits(header.UserNo), VORN_HEADER_BAD_USER_NO);
   // The format's writer, which runs next, refuses what is beyond 16 bits with a code of its own.
   t5557::kLetterUserNo.PutLow(image, header.UserNo);
-  t5557::kLetter.Put(image, meter_type == 122 ? 'F' : 'A');
+  t5557::kLetter.Put(image, FindMeterType(meter_type).letter);
   t5557::kLetterMark.Put(image);
   t5557::kLetterIssuedMark.Put(image);
   t5557::kLetterTotalsCheck.Seal(image);

@@ -1,5 +1,6 @@
 #include "cardlib/cards/MeterTypes.h"
 
+#include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/cards/makers/Makers.h"
 #include "common/Numbers.h"
@@ -8,88 +9,152 @@ namespace vorn::cardlib {
 namespace {
 
 using enum CardKind;
-using enum MultiplyRule;
+using enum Scale;
 using enum Writing;
+using F = Family;
 using Header = HeaderLayout;
 using Electric = Format<TEData>;
 using Water = Format<TWData>;
 using Third = Format<TOData>;
 
 constexpr Electric kE101{ReadE101, WriteE101};
-constexpr Electric kE103{ReadE103, WriteE103};
-constexpr Electric kE120{ReadE120, WriteE120};
+constexpr Electric kE102{ReadE102, WriteE102, nullptr, &kE102Mark};
+constexpr Electric kE103{ReadE103, WriteE103, nullptr, &kE103Mark, &sale_block::kLayout};
+constexpr Electric kE120{ReadE120, WriteE120, nullptr, nullptr, &sale_block::kLayout};
 constexpr Electric kE122{ReadE122, WriteE122};
+constexpr Electric kE123{ReadE123, WriteE123};
+constexpr Electric kE128{ReadE128, WriteE128};
 constexpr Electric kE130{ReadE130, WriteE130, CheckE130};
+constexpr Water kW203{ReadW203, WriteW203, nullptr, &kW203Mark};
+constexpr Water kW211{ReadW211, WriteW211};
+constexpr Water kW213{ReadW213, WriteW213};
+constexpr Water kW214{ReadW214, WriteW214};
+constexpr Water kW215{ReadW215, WriteW215};
+constexpr Water kW216{ReadW216, WriteW216};
+constexpr Water kW218{ReadW218, WriteW218};
 constexpr Water kW219{ReadW219, WriteW219, CheckW219};
+constexpr Third kO301{ReadO301, WriteO301};
+constexpr Third kO311{ReadO311, WriteO311, nullptr, &kO311Mark};
+constexpr Third kO320{ReadO320, WriteO320};
 
 constexpr Electric kE132{ReadE132, WriteE132, CheckE132};
 constexpr Electric kE134{ReadE134, WriteE134, CheckE134};
+constexpr Electric kE170{ReadE170};
+constexpr Electric kE171{ReadE171};
+constexpr Electric kE175{ReadE175};
+constexpr Water kW221{ReadW221, WriteW221};
 constexpr Water kW222{ReadW222, WriteW222, CheckW222};
+constexpr Water kW224{ReadW224};
+constexpr Water kW230{ReadW230};
 constexpr Water kW234{ReadW234, WriteW234, CheckW234};
 constexpr Water kW235{ReadW235, WriteW235, CheckW235};
-constexpr Water kW221{ReadW221, WriteW221};
+constexpr Water kW250{ReadW250};
 
 // clang-format off
 constexpr MeterType kMeterTypes[] = {
-    {101, 101, kAt24c02,       Header::kAt24c02,     kE101, kRequired},
-    {102, 102, kSle4442,       Header::kSle4442,     Electric{ReadE102, WriteE102}},
-    {103, 103, kSle4442,       Header::kSle4442,     kE103, kAlwaysOne},
-    {104, 104, kSle4442,       Header::kSle4442,     kE103, kRequired},
-    {105, 105, kSle4442,       Header::kSle4442,     kE103, kAlwaysOne},
-    {111, 111, kAt24c02,       Header::kAt24c02,     kE101, kRequired},
-    {113, 113, kSle4442,       Header::kSle4442,     kE103, kAlwaysOne},
-    {114, 114, kSle4442,       Header::kSle4442,     kE103, kRequired},
-    {120, 120, kInfraredShort, Header::kInfrared,    kE120, kAlwaysOne},
-    {121, 121, kInfraredShort, Header::kInfrared,    kE120, kRequired},
-    {122, 122, kT5557,         Header::kLetterT5557, kE122},
-    {123, 124, kT5557,         Header::kByFormat,    Electric{ReadE123, WriteE123}},
-    {125, 125, kT5557,         Header::kByFormat,    {}},  // Has setting cards only.
-    {127, 127, kT5557,         Header::kLetterT5557, kE122},
-    {128, 129, kT5557,         Header::kByFormat,    Electric{ReadE128, WriteE128}},
-    {130, 131, kS50,           Header::kByFormat,    kE130, kAny, kDirect},
+    {101, 101, kAt24c02,       Header::kAt24c02,     kE101, kMultiply,   F::kE101},
+    {102, 102, kSle4442,       Header::kSle4442,     kE102, kNone,       F::kE102},
+    {103, 103, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, 'A'},
+    {104, 104, kSle4442,       Header::kSle4442,     kE103, kMultiply,   F::kE103, 'C'},
+    {105, 105, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, 'B', kImage, nullptr, true},
+    {111, 111, kAt24c02,       Header::kAt24c02,     kE101, kMultiply,   F::kE101},
+    {113, 113, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, 'A'},
+    {114, 114, kSle4442,       Header::kSle4442,     kE103, kMultiply,   F::kE103, 'C'},
+    {120, 120, kInfraredShort, Header::kInfrared,    kE120, kNoneAsOne,  F::kKeyPressElectric, 'A'},
+    {121, 121, kInfraredShort, Header::kInfrared,    kE120, kMultiply,   F::kKeyPressElectric, 'C'},
+    {122, 122, kT5557,         Header::kLetterT5557, kE122, kIfAny,      F::kLetterTag, 'F'},
+    {123, 124, kT5557,         Header::kByFormat,    kE123, kSaleOnly,   F::kNibbleTag},
+    // These two have setting cards only; the header of the second is read as the first's.
+    {125, 125, kT5557,         Header::kByFormat,    {},    kNone,       F::kStepTag},
+    {126, 126, {},             Header::kNone,        {},    kNone,       F::kStepTag, 0, kImage, nullptr, false, kT5557},
+    {127, 127, kT5557,         Header::kLetterT5557, kE122, kIfAny,      F::kLetterTag, 'A'},
+    {128, 129, kT5557,         Header::kByFormat,    kE128, kNone,       F::kStepTag},
+    {130, 130, kS50,           Header::kByFormat,    kE130, kNone,       F::kS50Electric, 'A', kDirect},
+    {131, 131, kS50,           Header::kByFormat,    kE130, kUntariffed, F::kS50Electric, 'C', kDirect},
 
-    {203, 209, kSle4442,       Header::kSle4442,     Water{ReadW203, WriteW203}},
-    {211, 211, kInfraredLong,  Header::kInfrared,    Water{ReadW211, WriteW211}},
-    {213, 213, kT5557,         Header::kByFormat,    Water{ReadW213, WriteW213}},
-    {214, 214, kT5557,         Header::kByFormat,    Water{ReadW214, WriteW214}},
-    {215, 215, kT5557,         Header::kByFormat,    Water{ReadW215, WriteW215}},
-    {216, 217, kT5557,         Header::kByFormat,    Water{ReadW216, WriteW216}},
-    {218, 218, kT5557,         Header::kByFormat,    Water{ReadW218, WriteW218}},
-    {219, 219, kS50,           Header::kByFormat,    kW219, kAny, kDirect},
-    {237, 238, kS50,           Header::kByFormat,    kW219, kAny, kDirect},
+    {203, 203, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, 0xFA},
+    {204, 205, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, 0xF5},
+    {206, 209, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, 0xFA},
+    {211, 211, kInfraredLong,  Header::kInfrared,    kW211, kNone,       F::kKeyPressWater},
+    {213, 213, kT5557,         Header::kByFormat,    kW213, kNone},
+    {214, 214, kT5557,         Header::kByFormat,    kW214, kNone,       F::kNibbleTag},
+    {215, 215, kT5557,         Header::kByFormat,    kW215, kNone,       F::kStepTag},
+    {216, 217, kT5557,         Header::kByFormat,    kW216, kNone,       F::kStepTag},
+    {218, 218, kT5557,         Header::kByFormat,    kW218, kNone},
+    {219, 219, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, 0xFA, kDirect},
+    {237, 237, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, 0xF8, kDirect},
+    {238, 238, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, 0xFA, kDirect},
 
-    {301, 303, kAt24c02,       Header::kThirdFamily, Third{ReadO301, WriteO301}},
-    {311, 313, kSle4442,       Header::kSle4442,     Third{ReadO311, WriteO311}},
-    {320, 320, kInfraredLong,  Header::kInfrared,    Third{ReadO320, WriteO320}},
+    {301, 303, kAt24c02,       Header::kThirdFamily, kO301, kNone,       F::kO301},
+    {311, 313, kSle4442,       Header::kSle4442,     kO311, kNone,       F::kO311},
+    {320, 320, kInfraredLong,  Header::kInfrared,    kO320, kNone,       F::kKeyPressWater},
 
     // Served by other makers' libraries.
-    {132, 133, kS50,           Header::kByFormat,    kE132, kAny, kDirect},
-    {134, 135, kInfraredLong,  Header::kByFormat,    kE134, kAny, kDirect},
-    {221, 221, kWireless,      Header::kByFormat,    kW221, kAny, kDirect, WriteW221List},
-    {222, 222, kS50,           Header::kByFormat,    kW222, kAny, kDirect},
-    {234, 234, kInfraredLong,  Header::kByFormat,    kW234, kAny, kDirect},
-    {235, 235, kWireless,      Header::kByFormat,    kW235, kAny, kDirect},
-    {236, 236, kS50,           Header::kByFormat,    kW222, kAny, kDirect},
+    {132, 133, kS50,           Header::kByFormat,    kE132, kLibrary,    F::kQb, 0, kDirect},
+    {134, 135, kInfraredLong,  Header::kByFormat,    kE134, kLibrary,    F::kInfraStep, 0, kDirect},
+    {221, 221, kWireless,      Header::kByFormat,    kW221, kNone,       F::kWirelessWater, 0, kDirect, WriteW221List},
+    {222, 222, kS50,           Header::kByFormat,    kW222, kNone,       F::kTimeCtrl, 0, kDirect},
+    {234, 234, kInfraredLong,  Header::kByFormat,    kW234, kNone,       F::kInfraStep, 0, kDirect},
+    {235, 235, kWireless,      Header::kByFormat,    kW235, kNone,       F::kWirelessStep, 0, kDirect},
+    {236, 236, kS50,           Header::kByFormat,    kW222, kNone,       F::kTimeCtrl, 0, kDirect},
 
     // Of these we know neither medium nor header.
-    {170, 170, {}, Header::kNone, Electric{ReadE170}, kAny, kWholeList, WriteE170List},
-    {171, 172, {}, Header::kNone, Electric{ReadE171}, kAny, kWholeList, WriteE171List},
-    {175, 175, {}, Header::kNone, Electric{ReadE175}, kAny, kWholeList, WriteE175List},
-    {224, 224, {}, Header::kNone, Water{ReadW224},    kAny, kWholeList, WriteW224List},
-    {230, 230, {}, Header::kNone, Water{ReadW230},    kAny, kWholeList, WriteW230List},
-    {250, 251, {}, Header::kNone, Water{ReadW250},    kAny, kWholeList, WriteW250List},
+    {170, 170, {}, Header::kNone, kE170, kLibrary, F::kYh,      0, kWholeList, WriteE170List},
+    {171, 171, {}, Header::kNone, kE171, kLibrary, F::kYh,      0, kWholeList, WriteE171List},
+    {172, 172, {}, Header::kNone, kE171, kLibrary, F::kUnknown, 0, kWholeList, WriteE171List},
+    {175, 175, {}, Header::kNone, kE175, kLibrary, F::kUnknown, 0, kWholeList, WriteE175List},
+    {224, 224, {}, Header::kNone, kW224, kNone,    F::kUnknown, 0, kWholeList, WriteW224List},
+    {230, 230, {}, Header::kNone, kW230, kNone,    F::kJd4442,  0, kWholeList, WriteW230List},
+    {250, 251, {}, Header::kNone, kW250, kNone,    F::kUnknown, 0, kWholeList, WriteW250List},
 };
 // clang-format on
 
 constexpr MeterType kUnknown{};
 
+template <class Record>
+const FormatMark* MarkOf(const MeterType& type) {
+  return type.FormatFor<Record>().mark;
+}
+
 }  // namespace
+
+Mark<2> FormatMark::Of(const MeterType& type) const {
+  uint8_t of_type[2] = {bytes[0], bytes[1]};
+  if (letter) of_type[*letter] = type.letter;
+  return {at, of_type};
+}
 
 const MeterType& FindMeterType(int32_t number) {
   for (const MeterType& type : kMeterTypes) {
     if (InRange(number, type.first, type.last)) return type;
   }
   return kUnknown;
+}
+
+std::span<const MeterType> AllMeterTypes() { return kMeterTypes; }
+
+int32_t FindMeterTypeByLetter(decltype(Format<TEData>::read) read, int32_t letter) {
+  for (const MeterType& type : kMeterTypes) {
+    if (type.FormatFor<TEData>().read == read && type.letter == letter) return type.first;
+  }
+  return 0;
+}
+
+std::vector<Mark<2>> Sle4442FormatMarks() {
+  std::vector<Mark<2>> marks;
+  for (const MeterType& type : kMeterTypes) {
+    if (type.medium != kSle4442) continue;
+    for (const FormatMark* mark :
+         {MarkOf<TEData>(type), MarkOf<TWData>(type), MarkOf<TOData>(type)}) {
+      if (mark != nullptr) marks.push_back(mark->Of(type));
+    }
+  }
+  return marks;
+}
+
+int32_t RatioOf(const TEData& rec) {
+  const Scale scale = FindMeterType(rec.MeterType).scale;
+  return scale == kMultiply || scale == kIfAny ? rec.Multiply : 1;
 }
 
 }  // namespace vorn::cardlib

@@ -1,12 +1,17 @@
 // The one table of meter types: for each, its medium, its header and its format.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <variant>
+#include <vector>
 
 #include "cardlib/cards/RecordList.h"
 #include "cardlib/reader/CardTypes.h"
+#include "common/Fields.h"
 
 namespace vorn::cardlib {
 
@@ -29,7 +34,58 @@ enum class Writing {
   kWholeList,  // Another maker's library gets the whole list, and nothing else is done.
 };
 
-enum class MultiplyRule { kAny, kRequired, kAlwaysOne };
+// How a type's quantities pass between the host's units and the card's, by the record's Multiply.
+enum class Scale {
+  kNone,        // Multiply plays no part.
+  kNoneAsOne,   // Nor here, and the read road tells the host so by setting Multiply to 1.
+  kMultiply,    // Divided on writing, multiplied on reading; Multiply must be above 0.
+  kIfAny,       // The same where Multiply is above 0, and as they stand where it is not.
+  kSaleOnly,    // The sale is divided; the meter's readings come back in card units.
+  kUntariffed,  // As kMultiply without a step tariff; with one the meter is told the ratio.
+  kLibrary,     // The other maker's library, or its record, decides.
+};
+
+// The setting cards that a type takes are those of its family.
+enum class Family {
+  kUnknown,
+  kE101,
+  kE102,
+  kE103,
+  kW203,
+  kO301,
+  kO311,
+  kKeyPressElectric,
+  kKeyPressWater,
+  kLetterTag,
+  kNibbleTag,
+  kStepTag,
+  kS50Electric,
+  kS50Water,
+  // Served by other makers' libraries.
+  kQb,
+  kInfraStep,
+  kYh,
+  kWirelessWater,
+  kWirelessStep,
+  kTimeCtrl,
+  kJd4442,
+};
+
+struct MeterType;
+
+// The two bytes by which the cards of a format are known: to its meters, to its reader, and to the
+// detection of a card's medium. Where `letter` names one of them, that byte is the type's letter.
+struct FormatMark {
+  size_t at = 0;
+  std::array<uint8_t, 2> bytes{};
+  std::optional<size_t> letter{};
+
+  Mark<2> Of(const MeterType& type) const;
+};
+
+namespace sale_block {
+struct Layout;
+}  // namespace sale_block
 
 // A format's functions refuse by throwing a Refusal.
 template <class Record>
@@ -39,6 +95,9 @@ struct Format {
   // For direct writing: refuses what `write` would, so that no record of a list reaches the card
   // before all are known to be good.
   void (*check)(const Record& rec) = nullptr;
+  const FormatMark* mark = nullptr;
+  // For the formats that share the sale block: where its fields lie.
+  const sale_block::Layout* block = nullptr;
 };
 
 struct MeterType {
@@ -47,10 +106,18 @@ struct MeterType {
   std::optional<CardKind> medium{};
   HeaderLayout header = HeaderLayout::kNone;
   std::variant<std::monostate, Format<TEData>, Format<TWData>, Format<TOData>> format{};
-  MultiplyRule multiply = MultiplyRule::kAny;
+  Scale scale = Scale::kNone;
+  Family family = Family::kUnknown;
+  // The byte by which the cards of this type are told from those of the others of its format or
+  // family: 'A', 'B' or 'C' of the E103 meters, or the first byte of a water card's mark.
+  uint8_t letter = 0;
   Writing writing = Writing::kImage;
   // Gets the whole list: at once with kWholeList, and otherwise after the records' own writers.
   void (*write_list)(int32_t port, const RecordList& records) = nullptr;
+  // The meter reports the pulses left of the unit that it has begun.
+  bool counts_pulses = false;
+  // Where the header is read when the type has no user card of its own.
+  std::optional<CardKind> header_medium{};
 
   // Without functions when the type is not of this record's family.
   template <class Record>
@@ -62,5 +129,17 @@ struct MeterType {
 
 // For an unknown number, a row with neither medium nor format.
 const MeterType& FindMeterType(int32_t number);
+
+// Every row, for the tests that walk them all.
+std::span<const MeterType> AllMeterTypes();
+
+// The first of the electricity types read by `read` whose cards carry `letter`, or 0.
+int32_t FindMeterTypeByLetter(decltype(Format<TEData>::read) read, int32_t letter);
+
+// The marks of all formats on SLE4442 cards, as their types write them.
+std::vector<Mark<2>> Sle4442FormatMarks();
+
+// The ratio by which the row of `rec` turns host units into card units and back.
+int32_t RatioOf(const TEData& rec);
 
 }  // namespace vorn::cardlib

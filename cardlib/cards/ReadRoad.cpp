@@ -1,5 +1,6 @@
 // From a card in the reader to its header, and to the reader of a record's meter type.
 #include <algorithm>
+#include <vector>
 
 #include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/ReaderSession.h"
@@ -15,13 +16,14 @@ using enum CardKind;
 
 constexpr int32_t kShortImageSize = 47;
 
-constexpr Mark<2> kSle4442FormatMarks[] = {{4, {'F', 'Z'}},    {16, {'F', 'A'}},
-                                           {16, {'F', 'B'}},   {16, {'F', 'C'}},
-                                           {29, {0xFA, 0x85}}, {29, {0xF5, 0x85}}};
+// As the formats' types write them.
+const std::vector<Mark<2>>& FormatMarks() {
+  static const std::vector<Mark<2>> kMarks = Sle4442FormatMarks();
+  return kMarks;
+}
 
 bool HasSle4442FormatMark(ByteView image) {
-  return std::ranges::any_of(kSle4442FormatMarks,
-                             [image](const auto& mark) { return mark.IsOn(image); });
+  return std::ranges::any_of(FormatMarks(), [image](const auto& mark) { return mark.IsOn(image); });
 }
 
 // No card answers, so the reader can only be facing a meter.
@@ -36,8 +38,8 @@ CardKind MeterMedium(ReaderType reader, ReadMode mode) {
 }
 
 CardKind HeaderMedium(int32_t meter_type) {
-  // Type 126 has no user card of its own, but its header is read like its neighbour's.
-  const auto medium = FindMeterType(meter_type == 126 ? 125 : meter_type).medium;
+  const MeterType& type = FindMeterType(meter_type);
+  const auto medium = type.medium ? type.medium : type.header_medium;
   if (!medium) throw Refusal(VORN_HEADER_TYPE_UNKNOWN);
   return *medium;
 }
@@ -121,7 +123,7 @@ void Dispatch(TUserCard& card, int32_t port, Record& rec, int32_t no_reader) {
 bool sle4442::IsMarkAddress(size_t address) {
   const auto covers = [address](const auto& mark) { return mark.Covers(address); };
   return covers(kUserCardMarker) || covers(kOperatorMarker) ||
-         std::ranges::any_of(kSle4442FormatMarks, covers);
+         std::ranges::any_of(FormatMarks(), covers);
 }
 
 // The order of the probes matters: an SLE4442 gives no acknowledgement, so a reader may answer that
@@ -185,9 +187,9 @@ void TUserCard::ReadEData(int32_t port, TEData& rec) {
   Require(!InRange(rec.MeterType, 101, 102) || rec.TradeTimes > 0, VORN_BAD_TRADE_TIMES);
   Require(rec.AreaCode > 0, VORN_BAD_AREA_CODE);
 
-  const MultiplyRule rule = FindMeterType(rec.MeterType).multiply;
-  if (rule == MultiplyRule::kAlwaysOne) rec.Multiply = 1;
-  Require(rule != MultiplyRule::kRequired || rec.Multiply > 0, VORN_BAD_MULTIPLY);
+  const Scale scale = FindMeterType(rec.MeterType).scale;
+  if (scale == Scale::kNoneAsOne) rec.Multiply = 1;
+  Require(scale != Scale::kMultiply || rec.Multiply > 0, VORN_BAD_MULTIPLY);
   Dispatch(*this, port, rec, VORN_E_NO_READER);
 }
 

@@ -16,7 +16,7 @@ using enum CardKind;
 
 Format<TEData> WriterOf(const TEData& rec) {
   const MeterType& type = FindMeterType(rec.MeterType);
-  Require(type.multiply != MultiplyRule::kRequired || rec.Multiply > 0, VORN_BAD_MULTIPLY);
+  Require(type.scale != Scale::kMultiply || rec.Multiply > 0, VORN_BAD_MULTIPLY);
   Require(type.FormatFor<TEData>().write != nullptr, VORN_E_NO_WRITER);
   return type.FormatFor<TEData>();
 }

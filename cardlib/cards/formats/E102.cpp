@@ -1,14 +1,18 @@
 // Type 102: electricity on an SLE4442, with a purchase count.
 #include <algorithm>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
 
 namespace vorn::cardlib {
+
+extern constexpr FormatMark kE102Mark{4, {'F', 'Z'}};
+
 namespace {
 
-constexpr Mark kFormatLetter{4, {'F'}};
-constexpr Mark kFormatMark{5, {'Z'}};
+constexpr Mark kFormatLetter{kE102Mark.at, {kE102Mark.bytes[0]}};
+constexpr Mark kFormatMark{kE102Mark.at + 1, {kE102Mark.bytes[1]}};
 
 constexpr int32_t kBlockStart = 208;
 constexpr int32_t kBlockSize = 32;

@@ -1,14 +1,19 @@
 // Types 103 to 105, 113 and 114: electricity on an SLE4442, with check bytes.
 #include <algorithm>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
 
 namespace vorn::cardlib {
+
+// 'F', and then the letter of the meter's type.
+extern constexpr FormatMark kE103Mark{16, {'F', 0}, 1};
+
 namespace {
 
-constexpr Mark kFormatLetter{16, {'F'}};
-constexpr U8 kVariantLetter{17};
+constexpr Mark kFormatLetter{kE103Mark.at, {kE103Mark.bytes[0]}};
+constexpr U8 kVariantLetter{kE103Mark.at + 1};
 constexpr Mark kFormatMark{18, {0xCC}};
 constexpr Mark kOpened{19, {0x00}};
 constexpr Mark kSold{19, {0xC3}};
@@ -22,13 +27,12 @@ constexpr int32_t kBlockSize = 32;
 constexpr U8 kPulseRemainder{22};
 constexpr size_t kReturnArea = 24;
 
-constexpr int32_t kCountsPulses = 105;
-
 void DecodeE103(TEData& rec, ByteView block) {
-  Require(sale_block::kSaleCheck.Holds(block), VORN_E_NO_METER_DATA);
-  sale_block::DecodeQuantities(rec, block);
-  rec.ModeBits = sale_block::kModeBits.GetOrZero(block) & 3;
-  if (rec.MeterType == kCountsPulses) {
+  const sale_block::Layout& layout = sale_block::LayoutOf(rec);
+  Require(layout.sale_check.Holds(block), VORN_E_NO_METER_DATA);
+  sale_block::DecodeQuantities(rec, block, RatioOf(rec));
+  rec.ModeBits = layout.mode_bits.GetOrZero(block) & 3;
+  if (FindMeterType(rec.MeterType).counts_pulses) {
     // The meter counts down, in sixteens, the pulses left of the unit that it has begun.
     const int64_t tenths_left = Round(kPulseRemainder.Get(block) * 160.0 / rec.MetConst);
     rec.UsedQty = ToSingle(rec.UsedQty + 1.0 - static_cast<double>(tenths_left) / 10);
@@ -42,14 +46,15 @@ void DecodeE103(TEData& rec, ByteView block) {
 void ReadE103(TUserCard& card, int32_t port, TEData& rec) {
   const CardImage head = card.ReadInPlace(port, 8, 16, CardKind::kSle4442);
   Require(kFormatLetter.IsOn(head), VORN_FORMAT_LETTER_MISSING);
-  Require(kVariantLetter.Get(head) == E103Letter(rec.MeterType), VORN_VARIANT_LETTER_WRONG);
+  Require(kVariantLetter.Get(head) == FindMeterType(rec.MeterType).letter,
+          VORN_VARIANT_LETTER_WRONG);
   Require(kFormatMark.IsOn(head), VORN_FORMAT_MARK_MISSING);
   Require(kTakenByMeter.IsOn(head), VORN_E_NO_METER_DATA);
   rec.StatusBits = kStatusBits.Get(head);
   RequireOwner(sle4442::kHeader.Get(head), rec);
 
   const CardImage block = card.Read(port, kBlockStart, kBlockSize, CardKind::kSle4442);
-  Require(rec.MeterType != kCountsPulses || rec.MetConst != 0, VORN_BAD_CONSTANT);
+  Require(!FindMeterType(rec.MeterType).counts_pulses || rec.MetConst != 0, VORN_BAD_CONSTANT);
   DecodeE103(rec, block);
 }
 
@@ -62,8 +67,7 @@ void WriteE103(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   std::ranges::fill(block, 0);
   sale_block::Encode(rec, rec.ModeBits, block);
   if (rec.OperMode >= VORN_OPENING) {
-    kFormatLetter.Put(card.Image);
-    kVariantLetter.Put(card.Image, E103Letter(rec.MeterType));
+    kE103Mark.Of(FindMeterType(rec.MeterType)).Put(card.Image);
     kFormatMark.Put(card.Image);
   }
   (rec.OperMode == VORN_OPENING ? kOpened : kSold).Put(card.Image);

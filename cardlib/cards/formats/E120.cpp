@@ -1,4 +1,5 @@
 // Types 120 and 121: electricity in the infrared exchange.
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
 
@@ -19,38 +20,42 @@ constexpr int32_t kModeBit = 0x40;
 constexpr int32_t kHighBit = 0x80;
 constexpr int32_t kAlertLevel1Bits = 0x3FFF;
 
-void DecodeE120(TEData& rec, ByteView image) {
+void DecodeE120(TEData& rec, ByteView image, int32_t ratio) {
   const ByteView block = Slice(image, kBlockStart, kBlockSize);
-  Require(sale_block::kSaleCheck.Holds(block), VORN_DATA_DIFFERS);
-  sale_block::DecodeQuantities(rec, block);
+  const sale_block::Layout& layout = sale_block::LayoutOf(rec);
+  Require(layout.sale_check.Holds(block), VORN_DATA_DIFFERS);
+  sale_block::DecodeQuantities(rec, block, ratio);
   rec.Surplus = SurplusOf(rec);
   TakeHeader(infrared::kHeader.Get(image), rec);
   rec.StatusBits = kStatusBits.Get(image);
 
-  rec.AlertLevel1 = sale_block::kAlertLevel1.Get(block) & kAlertLevel1Bits;
-  const int32_t mode = sale_block::kModeBits.Get(block) & (kHighBit | kModeBit);
+  rec.AlertLevel1 = layout.alert_level1.Get(block) & kAlertLevel1Bits;
+  const int32_t mode = layout.mode_bits.Get(block) & (kHighBit | kModeBit);
   if (mode != kHighBit) rec.ModeBits = mode != 0 ? 1 : 0;
-  rec.AlertLevel2 = sale_block::kAlertLevel2.GetOrZero(block);
-  rec.CurrentLoad = sale_block::kCurrentLoad.GetOrZero(block);
+  rec.AlertLevel2 = layout.alert_level2.GetOrZero(block);
+  rec.CurrentLoad = layout.current_load.GetOrZero(block);
   DecodeReturnBytes(image, kReturnArea, rec);
 }
 
 }  // namespace
 
 void ReadE120(TUserCard& card, int32_t /*port*/, TEData& rec) {
-  const int32_t letter = infrared::kLetter.Get(card.Image);
-  Require(letter == 'A' || letter == 'C', VORN_VARIANT_LETTER_WRONG);
-  rec.MeterType = letter == 'A' ? 120 : 121;
+  // The host's type, which the card may not share, decides the units.
+  const int32_t ratio = RatioOf(rec);
+  // The card names the meter's type, whatever the host asked for.
+  const int32_t type = FindMeterTypeByLetter(ReadE120, infrared::kLetter.Get(card.Image));
+  Require(type != 0, VORN_VARIANT_LETTER_WRONG);
+  rec.MeterType = type;
   Require(infrared::kMark.IsOn(card.Image), VORN_FORMAT_MARK_MISSING);
   Require(kTakenByMeter.IsOn(card.Image), VORN_E_NO_METER_DATA);
   Require(infrared::kHeader.area_code.Get(card.Image) == rec.AreaCode, VORN_OTHER_AREA);
-  DecodeE120(rec, card.Image);
+  DecodeE120(rec, card.Image, ratio);
 }
 
 void WriteE120(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   sale_block::RequireFits(rec);
   sale_block::Encode(rec, rec.ModeBits != 0 ? kModeBit : 0, card.Claim(kBlockStart, kBlockSize));
-  infrared::kLetter.Put(card.Image, rec.MeterType == 120 ? 'A' : 'C');
+  infrared::kLetter.Put(card.Image, FindMeterType(rec.MeterType).letter);
   infrared::kMark.Put(card.Image);
   infrared::kHeader.Put(card.Image, HeaderOf(rec));
   if (rec.OperMode == VORN_OPENING) kOpened.Put(card.Image);

@@ -1,4 +1,5 @@
 // Types 122 and 127: electricity on a T5557 card, with totals that the meter keeps up.
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/cards/formats/RfCard.h"
@@ -47,7 +48,7 @@ void WriteE122(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   };
   t5557::kLetterAreaCode.Put(image, rec.AreaCode);
   t5557::kLetterUserNo.Put(image, rec.UserNo);
-  t5557::kLetter.Put(image, rec.MeterType == 122 ? 'F' : 'A');
+  t5557::kLetter.Put(image, FindMeterType(rec.MeterType).letter);
   t5557::kLetterMark.Put(image);
   put_quantity(kBuyQty, rec.BuyQty);
   kSaleCheck.Seal(image);

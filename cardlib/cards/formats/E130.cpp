@@ -1,4 +1,5 @@
 // Types 130 and 131: electricity on an S50 card.
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/ReaderSession.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/cards/formats/SectorSale.h"
@@ -36,10 +37,12 @@ constexpr int32_t kAnswerSector = 12;
 constexpr U8 kStatusBits{21};
 constexpr ReadingDay kReadingDate{33};
 
-int32_t Letter(const TEData& rec) { return rec.MeterType == 130 ? 'A' : 'C'; }
+int32_t Letter(const TEData& rec) { return FindMeterType(rec.MeterType).letter; }
 
 // With a step tariff the meter is told the ratio, and applies it itself.
-bool IsScaled(const TEData& rec) { return rec.MeterType == 131 && rec.StepMode == 0; }
+bool IsScaled(const TEData& rec) {
+  return FindMeterType(rec.MeterType).scale == Scale::kUntariffed && rec.StepMode == 0;
+}
 
 int32_t State(const TEData& rec) {
   if (rec.OperMode == VORN_OPENING) return 0x00;

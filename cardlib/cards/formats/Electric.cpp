@@ -34,6 +34,11 @@ float SurplusOf(const TEData& rec) {
   return ToSingle(static_cast<double>(rec.TotalDosage) - rec.UsedQty);
 }
 
+const sale_block::Layout& sale_block::LayoutOf(const TEData& rec) {
+  const Layout* layout = FindMeterType(rec.MeterType).FormatFor<TEData>().block;
+  return layout != nullptr ? *layout : kLayout;
+}
+
 void sale_block::RequireFits(const TEData& rec, int32_t max_alert_level1) {
   RequireBelow(rec.BuyQty, 0x1p24, VORN_BAD_QUANTITY);
   RequireKeysFit(rec, Le40::kMax, Le16::kMax);
@@ -41,30 +46,31 @@ void sale_block::RequireFits(const TEData& rec, int32_t max_alert_level1) {
 }
 
 void sale_block::Encode(const TEData& rec, int32_t mode_bits, ByteSpan block) {
-  const bool scaled = FindMeterType(rec.MeterType).multiply == MultiplyRule::kRequired;
+  const Layout& at = LayoutOf(rec);
   const auto put_quantity = [&](const Le24& field, double quantity) {
-    PutOrRefuse(field, block, ToCardUnits(quantity, scaled ? rec.Multiply : 1), VORN_BAD_QUANTITY);
+    PutOrRefuse(field, block, ToCardUnits(quantity, RatioOf(rec)), VORN_BAD_QUANTITY);
   };
-  kAlertLevel1.Put(block, rec.AlertLevel1);
-  kModeBits.PutLow(block, kModeBits.Get(block) ^ mode_bits);
-  kAlertLevel2.Put(block, rec.AlertLevel2);
-  kCurrentLoad.Put(block, rec.CurrentLoad);
-  put_quantity(kParamQty2, rec.ParamQty2);
-  put_quantity(kParamQty1, rec.ParamQty1);
-  put_quantity(kBuyQty, rec.BuyQty);
-  kSaleCheck.Seal(block);
+  at.alert_level1.Put(block, rec.AlertLevel1);
+  at.mode_bits.PutLow(block, at.mode_bits.Get(block) ^ mode_bits);
+  at.alert_level2.Put(block, rec.AlertLevel2);
+  at.current_load.Put(block, rec.CurrentLoad);
+  put_quantity(at.param_qty2, rec.ParamQty2);
+  put_quantity(at.param_qty1, rec.ParamQty1);
+  put_quantity(at.buy_qty, rec.BuyQty);
+  at.sale_check.Seal(block);
 }
 
-void sale_block::DecodeQuantities(TEData& rec, ByteView block) {
-  Require(kTotalsCheck.Holds(block), VORN_E_NO_METER_DATA);
+void sale_block::DecodeQuantities(TEData& rec, ByteView block, int32_t ratio) {
+  const Layout& at = LayoutOf(rec);
+  Require(at.totals_check.Holds(block), VORN_E_NO_METER_DATA);
   const auto quantity = [&](const Le24& field) {
-    return ToHostUnits(field.GetOrZero(block), rec.Multiply);
+    return ToHostUnits(field.GetOrZero(block), ratio);
   };
-  rec.ParamQty2 = quantity(kParamQty2);
-  rec.ParamQty1 = quantity(kParamQty1);
-  rec.BuyQty = InUnits(quantity(kBuyQty));
-  rec.TotalDosage = quantity(kTotalDosage);
-  rec.UsedQty = InUnits(quantity(kUsedQty));
+  rec.ParamQty2 = quantity(at.param_qty2);
+  rec.ParamQty1 = quantity(at.param_qty1);
+  rec.BuyQty = InUnits(quantity(at.buy_qty));
+  rec.TotalDosage = quantity(at.total_dosage);
+  rec.UsedQty = InUnits(quantity(at.used_qty));
 }
 
 }  // namespace vorn::cardlib

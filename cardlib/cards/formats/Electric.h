@@ -13,12 +13,6 @@ namespace vorn::cardlib {
 // The purchase count is one byte, and FF is an erased one.
 constexpr int32_t kMaxTradeTimes = 254;
 
-// The letter by which the meters of format E103 know their own cards.
-constexpr uint8_t E103Letter(int32_t meter_type) {
-  if (meter_type == 105) return 'B';
-  return meter_type == 104 || meter_type == 114 ? 'C' : 'A';
-}
-
 // The load limit and the two alarm levels, in the order in which the writers test them.
 void RequireLimitsFit(const TEData& rec, int32_t max_alert_level1);
 
@@ -31,30 +25,51 @@ void DecodeReturnMaxima(ByteView image, size_t at, TEData& rec);
 float SurplusOf(const TEData& rec);
 
 // The block of formats E103 and E120: the sale, written at the counter, and then the meter's
-// totals.
+// totals. A format whose meters keep these fields elsewhere in the block declares a layout of its
+// own.
 namespace sale_block {
-constexpr Le16 kAlertLevel1{0};
-constexpr U8 kModeBits{1};  // Shares the alarm level's high byte.
-constexpr Le16 kAlertLevel2{2};
-constexpr Le16 kCurrentLoad{4};
-constexpr Le24 kParamQty2{6};
-constexpr Le24 kParamQty1{9};
-constexpr Le24 kBuyQty{12};
-constexpr Check5A kSaleCheck{0, 14};
-constexpr Le24 kTotalDosage{16};
-constexpr Le24 kUsedQty{19};
-constexpr Check5A kTotalsCheck{16, 22};
+struct Layout {
+  Le16 alert_level1;
+  U8 mode_bits;  // Shares the alarm level's high byte.
+  Le16 alert_level2;
+  Le16 current_load;
+  Le24 param_qty2;
+  Le24 param_qty1;
+  Le24 buy_qty;
+  Check5A sale_check;
+  Le24 total_dosage;
+  Le24 used_qty;
+  Check5A totals_check;
+};
+
+inline constexpr Layout kLayout{
+    .alert_level1{0},
+    .mode_bits{1},
+    .alert_level2{2},
+    .current_load{4},
+    .param_qty2{6},
+    .param_qty1{9},
+    .buy_qty{12},
+    .sale_check{0, 14},
+    .total_dosage{16},
+    .used_qty{19},
+    .totals_check{16, 22},
+};
+
+// Where the block of the record's type lies.
+const Layout& LayoutOf(const TEData& rec);
 
 // The meters take ten bits of it.
 constexpr int32_t kMaxAlertLevel1 = 1023;
 
 void RequireFits(const TEData& rec, int32_t max_alert_level1 = kMaxAlertLevel1);
 
-// Writes the sale, with the bits of `mode_bits` inverted in kModeBits.
+// Writes the sale, with the bits of `mode_bits` inverted in the mode byte.
 void Encode(const TEData& rec, int32_t mode_bits, ByteSpan block);
 
-// Refuses a block without the meter's totals.
-void DecodeQuantities(TEData& rec, ByteView block);
+// Refuses a block without the meter's totals. `ratio` is the one that wrote the sale, so that the
+// quantities come back in the units in which they were sold.
+void DecodeQuantities(TEData& rec, ByteView block, int32_t ratio);
 }  // namespace sale_block
 
 }  // namespace vorn::cardlib

@@ -4,10 +4,17 @@
 
 #include <cstdint>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/TUserCard.h"
 #include "include/VornMeter.h"
 
 namespace vorn::cardlib {
+
+// The marks of the formats on SLE4442 cards, which card detection knows too.
+extern const FormatMark kE102Mark;
+extern const FormatMark kE103Mark;
+extern const FormatMark kW203Mark;
+extern const FormatMark kO311Mark;
 
 // Memory cards.
 void ReadE101(TUserCard& card, int32_t port, TEData& rec);

@@ -1,13 +1,17 @@
 // Types 311 to 313: up to six reporting meters on an SLE4442.
 #include <algorithm>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/ReaderSession.h"
 #include "cardlib/cards/formats/Formats.h"
 
 namespace vorn::cardlib {
+
+extern constexpr FormatMark kO311Mark{29, {0xFA, 0x85}};
+
 namespace {
 
-constexpr Mark kFormatMark{29, {0xFA, 0x85}};
+constexpr Mark kFormatMark{kO311Mark.at, {kO311Mark.bytes[0], kO311Mark.bytes[1]}};
 constexpr U8 kAfterMark{31};
 constexpr int32_t kRecordSize = 32;
 

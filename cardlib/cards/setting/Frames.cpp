@@ -2,7 +2,7 @@
 
 #include "cardlib/cards/CardHeader.h"
 #include "cardlib/cards/ReaderSession.h"
-#include "cardlib/cards/formats/Electric.h"
+#include "cardlib/cards/formats/Formats.h"
 #include "cardlib/reader/Settings.h"
 #include "common/Date.h"
 
@@ -12,24 +12,14 @@ namespace {
 using enum CardKind;
 using enum Family;
 
-struct FamilyRow {
-  int32_t first;
-  int32_t last;
-  Family family;
-};
-
-constexpr FamilyRow kFamilies[] = {
-    {101, 101, kE101},         {102, 102, kE102},          {103, 105, kE103},
-    {111, 111, kE101},         {113, 114, kE103},          {120, 121, kKeyPressElectric},
-    {122, 122, kLetterTag},    {123, 124, kNibbleTag},     {125, 126, kStepTag},
-    {127, 127, kLetterTag},    {128, 129, kStepTag},       {130, 131, kS50Electric},
-    {132, 133, kQb},           {134, 135, kInfraStep},     {170, 171, kYh},
-    {203, 209, kW203},         {211, 211, kKeyPressWater}, {214, 214, kNibbleTag},
-    {215, 217, kStepTag},      {219, 219, kS50Water},      {221, 221, kWirelessWater},
-    {222, 222, kTimeCtrl},     {230, 230, kJd4442},        {234, 234, kInfraStep},
-    {235, 235, kWirelessStep}, {236, 236, kTimeCtrl},      {237, 238, kS50Water},
-    {301, 303, kO301},         {311, 313, kO311},          {320, 320, kKeyPressWater},
-};
+// The mark of the water and third-family formats on SLE4442 cards, whose setting cards share it.
+Mark<2> SlotFormatMark(int32_t meter_type) {
+  const MeterType& type = FindMeterType(meter_type);
+  const FormatMark* mark = type.FormatFor<TWData>().mark;
+  if (mark == nullptr) mark = type.FormatFor<TOData>().mark;
+  Require(mark != nullptr, VORN_ERROR);
+  return mark->Of(type);
+}
 
 uint8_t TagMeterNibble(int32_t meter_type, int32_t variant) {
   switch (meter_type) {
@@ -52,12 +42,7 @@ uint8_t TagMeterNibble(int32_t meter_type, int32_t variant) {
 
 }  // namespace
 
-Family FamilyOf(int32_t meter_type) {
-  for (const FamilyRow& row : kFamilies) {
-    if (InRange(meter_type, row.first, row.last)) return row.family;
-  }
-  return kUnknown;
-}
+Family FamilyOf(int32_t meter_type) { return FindMeterType(meter_type).family; }
 
 int32_t NarrowArea(OptionalArea area) {
   return area ? Within(*area, 1, U8::kMax, VORN_BAD_SETTING_AREA_CODE) : 0;
@@ -78,7 +63,7 @@ SettingCard E101Frame(int32_t area, Window window, int32_t length) {
 
 SettingCard E102Frame(int32_t area, uint8_t code, Window window, int32_t length) {
   return SettingCard(kSle4442, 4, length)
-      .Byte(4, 'F')
+      .Byte(kE102Mark.at, kE102Mark.bytes[0])
       .Byte(5, code)
       .Put(sle4442::kHeader.area_code, WideArea(area))
       .Put(SignatureMark(10, window, LoadKeysForPassword()));
@@ -87,15 +72,14 @@ SettingCard E102Frame(int32_t area, uint8_t code, Window window, int32_t length)
 SettingCard E103Frame(int32_t meter_type, int32_t area, uint8_t code) {
   return SettingCard(kSle4442, 8, 16)
       .Put(sle4442::kHeader.area_code, WideArea(area))
-      .Byte(16, 'F')
-      .Byte(17, E103Letter(meter_type))
+      .Put(kE103Mark.Of(FindMeterType(meter_type)))
       .Byte(18, code);
 }
 
 SettingCard W203Frame(int32_t meter_type, OptionalArea area, uint8_t code, int32_t length) {
   return SettingCard(kSle4442, 8, length)
       .Put(sle4442::kHeader.area_code, WideArea(area))
-      .Byte(29, InRange(meter_type, 204, 205) ? 0xF5 : 0xFA)
+      .Byte(29, SlotFormatMark(meter_type).bytes[0])
       .Byte(30, code);
 }
 
@@ -113,7 +97,8 @@ SettingCard O301Frame(OptionalArea area, uint8_t command, uint8_t pointer, int32
 
 SettingCard KeyPressFrame(int32_t meter_type, OptionalArea area, uint8_t code) {
   return SettingCard(KeyPressCardKind(), 0, 64)
-      .Put(infrared::kLetter, meter_type == 121 ? 'C' : 'A')
+      .Put(infrared::kLetter,
+           FamilyOf(meter_type) == kKeyPressElectric ? FindMeterType(meter_type).letter : 'A')
       .Byte(1, code)
       .Put(infrared::kHeader.area_code, WideArea(area));
 }
@@ -121,7 +106,7 @@ SettingCard KeyPressFrame(int32_t meter_type, OptionalArea area, uint8_t code) {
 SettingCard LetterTagFrame(int32_t meter_type, OptionalArea area, uint8_t code) {
   return SettingCard(kT5557, 0, t5557::kCardSize)
       .Put(t5557::kLetterAreaCode, WideArea(area))
-      .Put(t5557::kLetter, meter_type == 122 ? 'F' : 'A')
+      .Put(t5557::kLetter, FindMeterType(meter_type).letter)
       .Byte(5, code);
 }
 
@@ -137,9 +122,9 @@ SettingCard TagFrame(int32_t meter_type, OptionalArea area, uint8_t function, in
 SettingCard S50Frame(int32_t meter_type, OptionalArea area, uint8_t code, int32_t length) {
   SettingCard card(kS50, 0, length);
   if (FamilyOf(meter_type) == kS50Electric) {
-    card.Byte(0, meter_type == 130 ? 'A' : 'C').Byte(1, code);
+    card.Byte(0, FindMeterType(meter_type).letter).Byte(1, code);
   } else {
-    card.Byte(2, meter_type == 237 ? 0xF8 : 0xFA).Byte(3, code);
+    card.Byte(2, FindMeterType(meter_type).letter).Byte(3, code);
   }
   if (area) {
     card.Put(s50::kHeader.area_code, *area, VORN_BAD_SETTING_AREA_CODE).Put(Mark{12, {0x01, 0xFE}});

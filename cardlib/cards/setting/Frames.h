@@ -5,36 +5,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/ReadingCard.h"
 #include "cardlib/cards/setting/SettingCard.h"
 
 namespace vorn::cardlib {
 
-enum class Family {
-  kUnknown,
-  kE101,
-  kE102,
-  kE103,
-  kW203,
-  kO301,
-  kO311,
-  kKeyPressElectric,
-  kKeyPressWater,
-  kLetterTag,
-  kNibbleTag,
-  kStepTag,
-  kS50Electric,
-  kS50Water,
-  // Served by other makers' libraries.
-  kQb,
-  kInfraStep,
-  kYh,
-  kWirelessWater,
-  kWirelessStep,
-  kTimeCtrl,
-  kJd4442,
-};
-
+// The family of the type's row in the table of meter types.
 Family FamilyOf(int32_t meter_type);
 
 // Some cards serve in every area.

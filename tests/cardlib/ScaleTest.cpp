@@ -1,0 +1,175 @@
+// Every electricity type at a Multiply of 10: what the host sold comes back from the meter in the
+// units that the type's scale rule names.
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "cardlib/cards/MeterTypes.h"
+#include "cardlib/cards/formats/Formats.h"
+#include "cardlib/reader/CardKeys.h"
+#include "cardlib/reader/Passwords.h"
+#include "simulator/cards/T5557.h"
+#include "simulator/meters/CardMeters.h"
+#include "tests/cardlib/Fixture.h"
+
+namespace vorn::test {
+namespace {
+
+using namespace cardlib;
+using E = TEData;
+
+constexpr int32_t kRatio = 10;
+constexpr int32_t kSold = 500;
+
+// Moves the sale that it finds on the card into what the meter reports, and marks the card as
+// taken, as the meters of the format do. Answers the sale in the card's units.
+using Meter = std::function<int32_t(ByteSpan card)>;
+
+int32_t Le(ByteView card, size_t at, size_t width) {
+  int32_t value = 0;
+  for (size_t i = width; i-- > 0;) value = value << 8 | card[at + i];
+  return value;
+}
+
+void PutLe(ByteSpan card, size_t at, size_t width, int32_t value) {
+  for (size_t i = 0; i < width; ++i, value >>= 8) card[at + i] = static_cast<uint8_t>(value);
+}
+
+enum class Where { kCard, kMemory };
+
+struct Walk {
+  Where where;
+  Meter meter;
+  // What the host reads back of the meter's report.
+  float (*reported)(const E& rec);
+};
+
+// The meters of E103 and E120 close their totals with a check byte.
+int32_t TakeSaleBlock(ByteSpan block) {
+  const int32_t sale = Le(block, 12, 3);
+  PutLe(block, 16, 3, sale);
+  block[22] = sim::MeterCheckByte(block.subspan(16, 6));
+  return sale;
+}
+
+float Total(const E& rec) { return static_cast<float>(rec.TotalDosage); }
+float Used(const E& rec) { return rec.UsedQty; }
+float Left(const E& rec) { return rec.Surplus; }
+
+const std::map<decltype(Format<E>::read), Walk>& Walks() {
+  using enum Where;
+  static const std::map<decltype(Format<E>::read), Walk> kWalks = {
+      {ReadE101,
+       {kCard,
+        [](ByteSpan card) {
+          const int32_t sale = Le(ShiftRegisterDecipher(card, 3, CardKeys::Load()), 5, 2);
+          PutLe(card, 50, 3, sale);
+          return sale;
+        },
+        Total}},
+      {ReadE102,
+       {kCard,
+        [](ByteSpan card) {
+          PutLe(card, 226, 3, Le(card, 209, 3));
+          return Le(card, 209, 3);
+        },
+        Total}},
+      {ReadE103,
+       {kCard,
+        [](ByteSpan card) {
+          card[19] = 'Z';
+          return TakeSaleBlock(card.subspan(208, 32));
+        },
+        Total}},
+      {ReadE120,
+       {kMemory,
+        [](ByteSpan image) {
+          image[2] = 'Z';
+          return TakeSaleBlock(image.subspan(16, 24));
+        },
+        Total}},
+      // An opening writes the meter's totals itself.
+      {ReadE122, {kCard, [](ByteSpan card) { return Le(card, 12, 3); }, Total}},
+      // The meter puts what was used in the place of the purchase: here all of it.
+      {ReadE123,
+       {kCard,
+        [](ByteSpan card) {
+          card[5] |= 0x70;
+          CheckNibble{4, 6}.Seal(card);
+          return HexDigits{Hi(20), 5}.Get(card);
+        },
+        Used}},
+      // Bought and left in hundredths, of which the meter has used nothing.
+      {ReadE128,
+       {kCard,
+        [](ByteSpan card) {
+          const int32_t hundredths = HexDigits{Hi(19), 7}.Get(card);
+          card[4] = static_cast<uint8_t>((card[4] & 0xF0) | 0xA);
+          HexDigits{Hi(15), 5}.Put(card, hundredths);
+          HexDigits{Lo(17), 5}.Put(card, 0);
+          Check5A{4, 22}.Seal(card);
+          return hundredths / 100;
+        },
+        Left}},
+  };
+  return kWalks;
+}
+
+// Whose sectors are walked at a Multiply of 3 with their own meter's answer.
+const decltype(Format<E>::read) kWalkedWithTheirSectors[] = {ReadE130};
+
+int32_t CardUnits(Scale scale) {
+  using enum Scale;
+  return scale == kMultiply || scale == kIfAny || scale == kSaleOnly ? kSold / kRatio : kSold;
+}
+
+int32_t HostUnits(Scale scale) { return scale == Scale::kSaleOnly ? kSold / kRatio : kSold; }
+
+class Scales : public CardLibrary {
+ protected:
+  // The image in which the meter finds the sale, and from which the reader takes its report.
+  static ByteSpan Present(CardKind medium, Where where) {
+    if (where == Where::kMemory) {
+      UseReader(3);
+      MemoryImage() = {};
+      return MemoryImage();
+    }
+    // A reader for every kind of card.
+    UseReader(5);
+    if (medium == CardKind::kAt24c02) return sim::Slot().Insert<sim::At24c02>().memory;
+    if (medium == CardKind::kSle4442) return sim::Slot().Insert<sim::Sle4442>().memory;
+    return sim::Slot().Insert<sim::T5557>().Data();
+  }
+};
+
+TEST_F(Scales, EveryElectricTypeGivesBackWhatWasSoldInTheUnitsOfItsRule) {
+  for (const MeterType& type : AllMeterTypes()) {
+    const Format<E> format = type.FormatFor<E>();
+    // Water and third-family records have no Multiply, and other makers' libraries scale as
+    // their records ask.
+    if (format.read == nullptr || type.scale == Scale::kLibrary) continue;
+    if (std::ranges::count(kWalkedWithTheirSectors, format.read) != 0) continue;
+    for (int32_t number = type.first; number <= type.last; ++number) {
+      SCOPED_TRACE(number);
+      const auto walk = Walks().find(format.read);
+      ASSERT_NE(walk, Walks().end()) << "a format that the walk does not know";
+      const auto& [where, meter, reported] = walk->second;
+      const int32_t port = where == Where::kMemory ? kMemory : kPort;
+      const ByteSpan card = Present(type.medium.value(), where);
+      const E rec = With(Electric(number), &E::Multiply, kRatio);
+      ASSERT_EQ(Write(rec, port), 0);
+
+      if (where == Where::kMemory) {
+        ASSERT_EQ(std::get<0>(ReadHeader(number, port)), 0);
+      }
+      const ByteSpan image = where == Where::kMemory ? GlobalUserCard().Image : card;
+      EXPECT_EQ(meter(image), CardUnits(type.scale));
+      E read = rec;
+      ASSERT_EQ(Read(read, port), 0);
+      EXPECT_EQ(reported(read), HostUnits(type.scale));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::test
