@@ -150,7 +150,7 @@ std::string PurchaseFrame(const TMeterInfo& meter) {
 
 std::string PriceFrame(std::string body, const TMeterInfo& meter) {
   constexpr size_t kUnusedGroups = 59;
-  for (const double price : {meter.Price1, meter.Price2, meter.Price3, meter.Price4}) {
+  for (const double price : StepPrices(meter)) {
     body += DecimalGroup(8, Scaled(price, 10'000));
   }
   return Frame(body.append(kUnusedGroups * 8, '0'));

@@ -1,6 +1,7 @@
 // What the adapters share: taking a request apart, and fitting its values into a library's records.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,14 @@ std::string DateTimeDigits(double date);
 
 // 0 without a step tariff, else 1 without a cycle and 2 with one.
 int32_t StepModeOf(const TMeterInfo& meter);
+
+// The step tariff's four prices, and the quantities at which the steps end.
+inline std::array<double, 4> StepPrices(const TMeterInfo& meter) {
+  return {meter.Price1, meter.Price2, meter.Price3, meter.Price4};
+}
+inline std::array<int32_t, 4> StepAmounts(const TMeterInfo& meter) {
+  return {meter.Amount1, meter.Amount2, meter.Amount3, meter.Amount4};
+}
 
 // Whether the meter is to take the card as its first: a new account, a first sale, or the
 // replacement of a first card whose purchase is still owed.

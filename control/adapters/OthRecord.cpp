@@ -57,10 +57,8 @@ int32_t Vendor17OperOf(const TMeterInfo& meter) {
 
 void PutTariff(OthMeterBlock& block, const TMeterInfo& meter) {
   if (meter.MeterMode != 0) {
-    std::ranges::copy(std::array{meter.Price1, meter.Price2, meter.Price3, meter.Price4},
-                      block.StepPrices);
-    std::ranges::copy(std::array{meter.Amount1, meter.Amount2, meter.Amount3, meter.Amount4},
-                      block.StepAmounts);
+    std::ranges::copy(StepPrices(meter), block.StepPrices);
+    std::ranges::copy(StepAmounts(meter), block.StepAmounts);
   }
   block.StepDateTime = meter.StepDateTime;
   block.ParamVersion = meter.ParamVersion;

@@ -90,10 +90,8 @@ TWData WaterRecord(const TCardInfo& info, const TMeterInfo& meter) {
 
   rec.StepMode = StepModeOf(meter);
   rec.Price0 = FitSingle(meter.Price1);
-  std::ranges::transform(std::array{meter.Price1, meter.Price2, meter.Price3, meter.Price4},
-                         rec.Price, FitSingle);
-  std::ranges::transform(std::array{meter.Amount1, meter.Amount2, meter.Amount3, meter.Amount4},
-                         rec.StepQty, FitSingle);
+  std::ranges::transform(StepPrices(meter), rec.Price, FitSingle);
+  std::ranges::transform(StepAmounts(meter), rec.StepQty, FitSingle);
   rec.StepDateTime = meter.StepDateTime;
   rec.ParamVersion = meter.ParamVersion;
   rec.CardVersion = info.CardVersion;

@@ -153,9 +153,8 @@ StepRecord SaleRecord(const MeterKind& kind, const TCardInfo& info, const TMeter
 
   rec.StepMode = StepModeOf(meter);
   rec.Price0 = meter.Price1;
-  std::ranges::copy(std::array{meter.Price1, meter.Price2, meter.Price3, meter.Price4}, rec.Price);
-  std::ranges::copy(std::array{meter.Amount1, meter.Amount2, meter.Amount3, meter.Amount4},
-                    rec.StepQty);
+  std::ranges::copy(StepPrices(meter), rec.Price);
+  std::ranges::copy(StepAmounts(meter), rec.StepQty);
   rec.StepDateTime = meter.StepDateTime;
   rec.ParamVersion = meter.ParamVersion;
   rec.CardVersion = info.CardVersion;
