@@ -27,7 +27,9 @@ void ComposeThirdFamily(ByteSpan image, const CardHeader& header) {
 
 void ComposeInfrared(ByteSpan image, int32_t meter_type, const CardHeader& header) {
   infrared::kHeader.Put(image, header);
-  if (!HasInfraredLetter(image)) infrared::kLetter.Put(image, meter_type == 120 ? 'A' : 'C');
+  if (!HasInfraredLetter(image)) {
+    infrared::kLetter.Put(image, FindMeterType(meter_type).variant.letter);
+  }
   infrared::kMark.Put(image);
 }
 
@@ -36,7 +38,7 @@ void ComposeLetterT5557(ByteSpan image, int32_t meter_type, const CardHeader& he
   Require(t5557::kUserNo.Fits(header.UserNo), VORN_HEADER_BAD_USER_NO);
   // The format's writer, which runs next, refuses what is beyond 16 bits with a code of its own.
   t5557::kLetterUserNo.PutLow(image, header.UserNo);
-  t5557::kLetter.Put(image, FindMeterType(meter_type).letter);
+  t5557::kLetter.Put(image, FindMeterType(meter_type).variant.letter);
   t5557::kLetterMark.Put(image);
   t5557::kLetterIssuedMark.Put(image);
   t5557::kLetterTotalsCheck.Seal(image);
@@ -53,10 +55,10 @@ bool t5557::HasSealedHeader(ByteView image) {
   return kHeaderCheck.Holds(image) || HasDecimalHeader(image);
 }
 
-CardHeader t5557::DecodeHeader(ByteView image, int32_t meter_type) {
-  // In the letter's place type 218 has the high byte of its user number.
+CardHeader t5557::DecodeHeader(ByteView image, HeaderLayout layout) {
+  // In the letter's place the decimal header has the high byte of its user number.
   const bool has_letter = kLetter.Get(image) == 'A' || kLetter.Get(image) == 'F';
-  if (has_letter && !(meter_type == 218 && HasDecimalHeader(image))) {
+  if (has_letter && !(layout == HeaderLayout::kDecimalT5557 && HasDecimalHeader(image))) {
     Require(kLetterMark.IsOn(image), VORN_FORMAT_MARK_MISSING);
     return {kLetterAreaCode.Get(image), 1, kLetterUserNo.Get(image)};
   }
@@ -64,8 +66,9 @@ CardHeader t5557::DecodeHeader(ByteView image, int32_t meter_type) {
     return {kDecimalAreaCode.GetStrict(image), kDecimalCardType.GetStrict(image),
             kDecimalUserNo.Get(image)};
   }
-  return {kAreaCode.Get(image), 1,
-          meter_type == 213 ? kUserNo213.GetStrict(image) : kUserNo.Get(image)};
+  return {
+      kAreaCode.Get(image), 1,
+      layout == HeaderLayout::kDigitsT5557 ? kUserNoDigits.GetStrict(image) : kUserNo.Get(image)};
 }
 
 CardHeader s50::DecodeHeader(ByteView sector0) {
@@ -94,6 +97,8 @@ void ComposeHeader(ByteSpan image, int32_t meter_type, const CardHeader& header)
     case HeaderLayout::kLetterT5557:
       return ComposeLetterT5557(image, meter_type, header);
     case HeaderLayout::kByFormat:
+    case HeaderLayout::kDecimalT5557:
+    case HeaderLayout::kDigitsT5557:
       return;
     case HeaderLayout::kNone:
       throw Refusal(VORN_HEADER_NO_LAYOUT);

@@ -10,6 +10,8 @@
 
 namespace vorn::cardlib {
 
+enum class HeaderLayout;
+
 struct CardHeader {
   int32_t AreaCode = 0;
   int32_t CardType = 0;
@@ -97,7 +99,7 @@ void RequireLetterLayout(ByteView image);
 namespace t5557 {
 constexpr int32_t kCardSize = 24;
 
-// Types 122 and 127.
+// The letter layout.
 constexpr Le16 kLetterAreaCode{0};
 constexpr Le16 kLetterUserNo{2};
 constexpr U8 kLetter{4};
@@ -105,21 +107,21 @@ constexpr Mark kLetterMark{5, {0xCC}};
 constexpr Mark kLetterIssuedMark{6, {0xCC, 0x00}};
 constexpr Check5A kLetterTotalsCheck{12, 21};
 
-// Type 218.
+// The decimal layout.
 constexpr Digits kDecimalAreaCode{Hi(0), 4};
 constexpr Digits kDecimalCardType{Hi(2), 4};
 constexpr Be24 kDecimalUserNo{4};
 constexpr CheckNibbleByte kDecimalHeaderCheck{0, 6};
 constexpr Mark kDecimalMark{8, {0x85, 0xCC}};
 
-// All other types. Type 213 alone writes the user number in decimal digits.
+// The plain layout, in which the digits layout writes the user number in decimal digits.
 constexpr U8 kAreaCode{0};
 constexpr HexDigits kUserNo{Hi(1), 5};
-constexpr Digits kUserNo213{Hi(1), 5};
+constexpr Digits kUserNoDigits{Hi(1), 5};
 constexpr CheckNibble kHeaderCheck{0, 2};
 
 bool HasSealedHeader(ByteView image);
-CardHeader DecodeHeader(ByteView image, int32_t meter_type);
+CardHeader DecodeHeader(ByteView image, HeaderLayout layout);
 }  // namespace t5557
 
 namespace s50 {

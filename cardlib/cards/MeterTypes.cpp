@@ -54,58 +54,67 @@ constexpr Water kW250{ReadW250};
 constexpr MeterType kMeterTypes[] = {
     {101, 101, kAt24c02,       Header::kAt24c02,     kE101, kMultiply,   F::kE101},
     {102, 102, kSle4442,       Header::kSle4442,     kE102, kNone,       F::kE102},
-    {103, 103, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, 'A'},
-    {104, 104, kSle4442,       Header::kSle4442,     kE103, kMultiply,   F::kE103, 'C'},
-    {105, 105, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, 'B', kImage, nullptr, true},
+    {103, 103, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, {'A'}},
+    {104, 104, kSle4442,       Header::kSle4442,     kE103, kMultiply,   F::kE103, {'C'}},
+    {105, 105, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, {.letter = 'B', .counts_pulses = true}},
     {111, 111, kAt24c02,       Header::kAt24c02,     kE101, kMultiply,   F::kE101},
-    {113, 113, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, 'A'},
-    {114, 114, kSle4442,       Header::kSle4442,     kE103, kMultiply,   F::kE103, 'C'},
-    {120, 120, kInfraredShort, Header::kInfrared,    kE120, kNoneAsOne,  F::kKeyPressElectric, 'A'},
-    {121, 121, kInfraredShort, Header::kInfrared,    kE120, kMultiply,   F::kKeyPressElectric, 'C'},
-    {122, 122, kT5557,         Header::kLetterT5557, kE122, kIfAny,      F::kLetterTag, 'F'},
-    {123, 124, kT5557,         Header::kByFormat,    kE123, kSaleOnly,   F::kNibbleTag},
+    {113, 113, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, {'A'}},
+    {114, 114, kSle4442,       Header::kSle4442,     kE103, kMultiply,   F::kE103, {'C'}},
+    {120, 120, kInfraredShort, Header::kInfrared,    kE120, kNoneAsOne,  F::kKeyPressElectric, {'A'}},
+    {121, 121, kInfraredShort, Header::kInfrared,    kE120, kMultiply,   F::kKeyPressElectric, {'C'}},
+    {122, 122, kT5557,         Header::kLetterT5557, kE122, kIfAny,      F::kLetterTag, {'F'}},
+    // The unit is the load of one count.
+    {123, 123, kT5557,         Header::kByFormat,    kE123, kSaleOnly,   F::kNibbleTag, {0x50, 100}},
+    {124, 124, kT5557,         Header::kByFormat,    kE123, kSaleOnly,   F::kNibbleTag, {0x70, 100'000}},
     // These two have setting cards only; the header of the second is read as the first's.
     {125, 125, kT5557,         Header::kByFormat,    {},    kNone,       F::kStepTag},
-    {126, 126, {},             Header::kNone,        {},    kNone,       F::kStepTag, 0, kImage, nullptr, false, kT5557},
-    {127, 127, kT5557,         Header::kLetterT5557, kE122, kIfAny,      F::kLetterTag, 'A'},
-    {128, 129, kT5557,         Header::kByFormat,    kE128, kNone,       F::kStepTag},
-    {130, 130, kS50,           Header::kByFormat,    kE130, kNone,       F::kS50Electric, 'A', kDirect},
-    {131, 131, kS50,           Header::kByFormat,    kE130, kUntariffed, F::kS50Electric, 'C', kDirect},
+    {126, 126, {},             Header::kNone,        {},    kNone,       F::kStepTag, {}, kImage, nullptr, kT5557},
+    {127, 127, kT5557,         Header::kLetterT5557, kE122, kIfAny,      F::kLetterTag, {'A'}},
+    {128, 128, kT5557,         Header::kByFormat,    kE128, kNone,       F::kStepTag, {0xA}},
+    {129, 129, kT5557,         Header::kByFormat,    kE128, kNone,       F::kStepTag, {0x9}},
+    {130, 130, kS50,           Header::kByFormat,    kE130, kNone,       F::kS50Electric, {'A'}, kDirect},
+    {131, 131, kS50,           Header::kByFormat,    kE130, kUntariffed, F::kS50Electric, {'C'}, kDirect},
 
-    {203, 203, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, 0xFA},
-    {204, 205, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, 0xF5},
-    {206, 209, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, 0xFA},
-    {211, 211, kInfraredLong,  Header::kInfrared,    kW211, kNone,       F::kKeyPressWater},
-    {213, 213, kT5557,         Header::kByFormat,    kW213, kNone},
+    {203, 203, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xFA}},
+    {204, 205, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xF5}},
+    {206, 209, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xFA}},
+    {211, 211, kInfraredLong,  Header::kInfrared,    kW211, kNone,       F::kKeyPressWater, {'C'}},
+    {213, 213, kT5557,         Header::kDigitsT5557, kW213, kNone},
     {214, 214, kT5557,         Header::kByFormat,    kW214, kNone,       F::kNibbleTag},
     {215, 215, kT5557,         Header::kByFormat,    kW215, kNone,       F::kStepTag},
-    {216, 217, kT5557,         Header::kByFormat,    kW216, kNone,       F::kStepTag},
-    {218, 218, kT5557,         Header::kByFormat,    kW218, kNone},
-    {219, 219, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, 0xFA, kDirect},
-    {237, 237, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, 0xF8, kDirect},
-    {238, 238, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, 0xFA, kDirect},
+    {216, 216, kT5557,         Header::kByFormat,    kW216, kNone,       F::kStepTag, {0x3}},
+    {217, 217, kT5557,         Header::kByFormat,    kW216, kNone,       F::kStepTag, {0x6}},
+    {218, 218, kT5557,         Header::kDecimalT5557, kW218, kNone},
+    {219, 219, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {0xFA}, kDirect},
+    {237, 237, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {0xF8}, kDirect},
+    {238, 238, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {0xFA}, kDirect},
 
-    {301, 303, kAt24c02,       Header::kThirdFamily, kO301, kNone,       F::kO301},
-    {311, 313, kSle4442,       Header::kSle4442,     kO311, kNone,       F::kO311},
-    {320, 320, kInfraredLong,  Header::kInfrared,    kO320, kNone,       F::kKeyPressWater},
+    // Types 302 and 312 mark their requests with a 'Z'. The unit is the counts of one unit.
+    {301, 301, kAt24c02,       Header::kThirdFamily, kO301, kNone,       F::kO301, {0, 10}},
+    {302, 302, kAt24c02,       Header::kThirdFamily, kO301, kNone,       F::kO301, {'Z', 10}},
+    {303, 303, kAt24c02,       Header::kThirdFamily, kO301, kNone,       F::kO301, {0, 1}},
+    {311, 311, kSle4442,       Header::kSle4442,     kO311, kNone,       F::kO311},
+    {312, 312, kSle4442,       Header::kSle4442,     kO311, kNone,       F::kO311, {'Z'}},
+    {313, 313, kSle4442,       Header::kSle4442,     kO311, kNone,       F::kO311},
+    {320, 320, kInfraredLong,  Header::kInfrared,    kO320, kNone,       F::kKeyPressWater, {'C'}},
 
     // Served by other makers' libraries.
-    {132, 133, kS50,           Header::kByFormat,    kE132, kLibrary,    F::kQb, 0, kDirect},
-    {134, 135, kInfraredLong,  Header::kByFormat,    kE134, kLibrary,    F::kInfraStep, 0, kDirect},
-    {221, 221, kWireless,      Header::kByFormat,    kW221, kNone,       F::kWirelessWater, 0, kDirect, WriteW221List},
-    {222, 222, kS50,           Header::kByFormat,    kW222, kNone,       F::kTimeCtrl, 0, kDirect},
-    {234, 234, kInfraredLong,  Header::kByFormat,    kW234, kNone,       F::kInfraStep, 0, kDirect},
-    {235, 235, kWireless,      Header::kByFormat,    kW235, kNone,       F::kWirelessStep, 0, kDirect},
-    {236, 236, kS50,           Header::kByFormat,    kW222, kNone,       F::kTimeCtrl, 0, kDirect},
+    {132, 133, kS50,           Header::kByFormat,    kE132, kLibrary,    F::kQb, {}, kDirect},
+    {134, 135, kInfraredLong,  Header::kByFormat,    kE134, kLibrary,    F::kInfraStep, {}, kDirect},
+    {221, 221, kWireless,      Header::kByFormat,    kW221, kNone,       F::kWirelessWater, {}, kDirect, WriteW221List},
+    {222, 222, kS50,           Header::kByFormat,    kW222, kNone,       F::kTimeCtrl, {}, kDirect},
+    {234, 234, kInfraredLong,  Header::kByFormat,    kW234, kNone,       F::kInfraStep, {}, kDirect},
+    {235, 235, kWireless,      Header::kByFormat,    kW235, kNone,       F::kWirelessStep, {}, kDirect},
+    {236, 236, kS50,           Header::kByFormat,    kW222, kNone,       F::kTimeCtrl, {}, kDirect},
 
     // Of these we know neither medium nor header.
-    {170, 170, {}, Header::kNone, kE170, kLibrary, F::kYh,      0, kWholeList, WriteE170List},
-    {171, 171, {}, Header::kNone, kE171, kLibrary, F::kYh,      0, kWholeList, WriteE171List},
-    {172, 172, {}, Header::kNone, kE171, kLibrary, F::kUnknown, 0, kWholeList, WriteE171List},
-    {175, 175, {}, Header::kNone, kE175, kLibrary, F::kUnknown, 0, kWholeList, WriteE175List},
-    {224, 224, {}, Header::kNone, kW224, kNone,    F::kUnknown, 0, kWholeList, WriteW224List},
-    {230, 230, {}, Header::kNone, kW230, kNone,    F::kJd4442,  0, kWholeList, WriteW230List},
-    {250, 251, {}, Header::kNone, kW250, kNone,    F::kUnknown, 0, kWholeList, WriteW250List},
+    {170, 170, {}, Header::kNone, kE170, kLibrary, F::kYh,      {}, kWholeList, WriteE170List},
+    {171, 171, {}, Header::kNone, kE171, kLibrary, F::kYh,      {}, kWholeList, WriteE171List},
+    {172, 172, {}, Header::kNone, kE171, kLibrary, F::kUnknown, {}, kWholeList, WriteE171List},
+    {175, 175, {}, Header::kNone, kE175, kLibrary, F::kUnknown, {}, kWholeList, WriteE175List},
+    {224, 224, {}, Header::kNone, kW224, kNone,    F::kUnknown, {}, kWholeList, WriteW224List},
+    {230, 230, {}, Header::kNone, kW230, kNone,    F::kJd4442,  {}, kWholeList, WriteW230List},
+    {250, 251, {}, Header::kNone, kW250, kNone,    F::kUnknown, {}, kWholeList, WriteW250List},
 };
 // clang-format on
 
@@ -120,7 +129,7 @@ const FormatMark* MarkOf(const MeterType& type) {
 
 Mark<2> FormatMark::Of(const MeterType& type) const {
   uint8_t of_type[2] = {bytes[0], bytes[1]};
-  if (letter) of_type[*letter] = type.letter;
+  if (letter) of_type[*letter] = type.variant.letter;
   return {at, of_type};
 }
 
@@ -135,7 +144,7 @@ std::span<const MeterType> AllMeterTypes() { return kMeterTypes; }
 
 int32_t FindMeterTypeByLetter(decltype(Format<TEData>::read) read, int32_t letter) {
   for (const MeterType& type : kMeterTypes) {
-    if (type.FormatFor<TEData>().read == read && type.letter == letter) return type.first;
+    if (type.FormatFor<TEData>().read == read && type.variant.letter == letter) return type.first;
   }
   return 0;
 }

@@ -25,6 +25,11 @@ enum class HeaderLayout {
   kInfrared,
   kLetterT5557,
   kByFormat,  // The format's writer places it.
+  // T5557 cards whose format's writer places a header that the header reader knows apart: in
+  // decimal digits with its own mark, which also gives the card its long password, and in the
+  // plain layout with the user number in decimal digits.
+  kDecimalT5557,
+  kDigitsT5557,
 };
 
 // Who puts a sale onto the card.
@@ -73,6 +78,19 @@ enum class Family {
 
 struct MeterType;
 
+// What tells the types of one format apart, where they differ. Each format says what it makes of
+// them.
+struct Variant {
+  // The byte or nibble by which the cards of the type are told from those of the others: 'A', 'B'
+  // or 'C' of the E103 meters, the first byte of a water card's mark, the bits that an E123 meter
+  // sets when it takes a card.
+  uint8_t letter = 0;
+  // Counts of the card's in one host unit, or the host units of one count where a field is coarse.
+  int32_t unit = 0;
+  // The meter reports the pulses left of the unit that it has begun.
+  bool counts_pulses = false;
+};
+
 // The two bytes by which the cards of a format are known: to its meters, to its reader, and to the
 // detection of a card's medium. Where `letter` names one of them, that byte is the type's letter.
 struct FormatMark {
@@ -108,14 +126,10 @@ struct MeterType {
   std::variant<std::monostate, Format<TEData>, Format<TWData>, Format<TOData>> format{};
   Scale scale = Scale::kNone;
   Family family = Family::kUnknown;
-  // The byte by which the cards of this type are told from those of the others of its format or
-  // family: 'A', 'B' or 'C' of the E103 meters, or the first byte of a water card's mark.
-  uint8_t letter = 0;
+  Variant variant{};
   Writing writing = Writing::kImage;
   // Gets the whole list: at once with kWholeList, and otherwise after the records' own writers.
   void (*write_list)(int32_t port, const RecordList& records) = nullptr;
-  // The meter reports the pulses left of the unit that it has begun.
-  bool counts_pulses = false;
   // Where the header is read when the type has no user card of its own.
   std::optional<CardKind> header_medium{};
 

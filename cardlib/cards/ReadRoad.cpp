@@ -86,7 +86,8 @@ CardHeader ReadHeader(TUserCard& card, int32_t port, CardKind medium, int32_t me
     case kInfraredLong:
       return ReadInfraredHeader(card, port, medium);
     case kT5557:
-      return t5557::DecodeHeader(card.ReadIntoImage(port, t5557::kCardSize, kT5557), meter_type);
+      return t5557::DecodeHeader(card.ReadIntoImage(port, t5557::kCardSize, kT5557),
+                                 FindMeterType(meter_type).header);
     case kS50:
       return ReadS50Header(card, port);
     case kWireless:

@@ -132,7 +132,9 @@ PasswordChange PasswordsFor(ImageView before, ImageView after, int32_t meter_typ
                             const CardKeys& keys) {
   if (medium == kSle4442) return PasswordChange::OfSle4442(before, after, keys);
   const auto derive = [&](const PasswordChange::Header& header) {
-    if (meter_type == 218) return DeriveT5557Password(header, keys);
+    if (FindMeterType(meter_type).header == HeaderLayout::kDecimalT5557) {
+      return DeriveT5557Password(header, keys);
+    }
     return DeriveCardPasswordShort(Slice(header, 0, 4), keys);
   };
   const PasswordChange::Header old_header = PasswordChange::HeaderOf(before, medium);

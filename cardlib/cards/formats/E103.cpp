@@ -32,7 +32,7 @@ void DecodeE103(TEData& rec, ByteView block) {
   Require(layout.sale_check.Holds(block), VORN_E_NO_METER_DATA);
   sale_block::DecodeQuantities(rec, block, RatioOf(rec));
   rec.ModeBits = layout.mode_bits.GetOrZero(block) & 3;
-  if (FindMeterType(rec.MeterType).counts_pulses) {
+  if (FindMeterType(rec.MeterType).variant.counts_pulses) {
     // The meter counts down, in sixteens, the pulses left of the unit that it has begun.
     const int64_t tenths_left = Round(kPulseRemainder.Get(block) * 160.0 / rec.MetConst);
     rec.UsedQty = ToSingle(rec.UsedQty + 1.0 - static_cast<double>(tenths_left) / 10);
@@ -46,7 +46,7 @@ void DecodeE103(TEData& rec, ByteView block) {
 void ReadE103(TUserCard& card, int32_t port, TEData& rec) {
   const CardImage head = card.ReadInPlace(port, 8, 16, CardKind::kSle4442);
   Require(kFormatLetter.IsOn(head), VORN_FORMAT_LETTER_MISSING);
-  Require(kVariantLetter.Get(head) == FindMeterType(rec.MeterType).letter,
+  Require(kVariantLetter.Get(head) == FindMeterType(rec.MeterType).variant.letter,
           VORN_VARIANT_LETTER_WRONG);
   Require(kFormatMark.IsOn(head), VORN_FORMAT_MARK_MISSING);
   Require(kTakenByMeter.IsOn(head), VORN_E_NO_METER_DATA);
@@ -54,7 +54,8 @@ void ReadE103(TUserCard& card, int32_t port, TEData& rec) {
   RequireOwner(sle4442::kHeader.Get(head), rec);
 
   const CardImage block = card.Read(port, kBlockStart, kBlockSize, CardKind::kSle4442);
-  Require(!FindMeterType(rec.MeterType).counts_pulses || rec.MetConst != 0, VORN_BAD_CONSTANT);
+  Require(!FindMeterType(rec.MeterType).variant.counts_pulses || rec.MetConst != 0,
+          VORN_BAD_CONSTANT);
   DecodeE103(rec, block);
 }
 

@@ -55,7 +55,7 @@ void ReadE120(TUserCard& card, int32_t /*port*/, TEData& rec) {
 void WriteE120(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   sale_block::RequireFits(rec);
   sale_block::Encode(rec, rec.ModeBits != 0 ? kModeBit : 0, card.Claim(kBlockStart, kBlockSize));
-  infrared::kLetter.Put(card.Image, FindMeterType(rec.MeterType).letter);
+  infrared::kLetter.Put(card.Image, FindMeterType(rec.MeterType).variant.letter);
   infrared::kMark.Put(card.Image);
   infrared::kHeader.Put(card.Image, HeaderOf(rec));
   if (rec.OperMode == VORN_OPENING) kOpened.Put(card.Image);

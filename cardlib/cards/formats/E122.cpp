@@ -48,7 +48,7 @@ void WriteE122(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   };
   t5557::kLetterAreaCode.Put(image, rec.AreaCode);
   t5557::kLetterUserNo.Put(image, rec.UserNo);
-  t5557::kLetter.Put(image, FindMeterType(rec.MeterType).letter);
+  t5557::kLetter.Put(image, FindMeterType(rec.MeterType).variant.letter);
   t5557::kLetterMark.Put(image);
   put_quantity(kBuyQty, rec.BuyQty);
   kSaleCheck.Seal(image);

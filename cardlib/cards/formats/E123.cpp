@@ -1,4 +1,5 @@
 // Types 123 and 124: electricity on a T5557 card, with an alarm level and a load limit.
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/cards/formats/RfCard.h"
 
@@ -20,7 +21,8 @@ constexpr CheckNibble kQuantityCheck{20, 22};
 void ReadE123(TUserCard& card, int32_t port, TEData& rec) {
   const CardImage image = t5557::ReadAll(card, port);
   Require(t5557::kFormatMark.IsOn(image), VORN_FORMAT_MARK_MISSING);
-  const int32_t taken_bits = rec.MeterType == 123 ? 0x50 : 0x70;
+  const Variant& variant = FindMeterType(rec.MeterType).variant;
+  const int32_t taken_bits = variant.letter;
   Require((kState.Get(image) & taken_bits) == taken_bits, VORN_E_NO_METER_DATA);
   RequireOwner({t5557::kAreaCode.Get(image), 1, t5557::kUserNo.Get(image)}, rec);
   Require(t5557::kSettingsCheck.Holds(image), VORN_CARD_NOT_RECOGNISED);
@@ -30,7 +32,7 @@ void ReadE123(TUserCard& card, int32_t port, TEData& rec) {
   rec.AlertLevel2 = kAlertLevelTens.Get(image) * 10;
   rec.AlertLevel1 = 2 * rec.AlertLevel2;
   rec.UsedQty = InUnits(kQuantity.Get(image));
-  rec.CurrentLoad = kLoadHundreds.Get(image) * (rec.MeterType == 123 ? 100 : 100'000);
+  rec.CurrentLoad = kLoadHundreds.Get(image) * variant.unit;
 }
 
 void WriteE123(TUserCard& card, int32_t /*port*/, const TEData& rec) {

@@ -1,4 +1,5 @@
 // Types 128 and 129: electricity on a T5557 card, with a step tariff.
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/cards/formats/RfCard.h"
 #include "cardlib/cards/formats/Tariff.h"
@@ -25,9 +26,12 @@ constexpr HexDigits kUsedQty{Lo(17), 5};
 constexpr Be16 kReturnWord1{20};
 constexpr Nibble kStatusBits{Lo(22)};
 
-int32_t Variant(const TEData& rec) {
-  if (rec.MeterType == 128) return 0xA;
-  return rec.Multiply > 1 ? 0xB : 0x9;
+// A meter that is told of a ratio above 1 finds this bit set; some have it set whatever the ratio.
+constexpr int32_t kScaledBit = 0x2;
+
+int32_t VariantOf(const TEData& rec) {
+  const int32_t letter = FindMeterType(rec.MeterType).variant.letter;
+  return rec.Multiply > 1 ? letter | kScaledBit : letter;
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ void WriteE128(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   const ByteSpan image = t5557::ClaimAll(card);
   t5557::PutHeader(image, rec);
   if (InRange(rec.OperMode, VORN_SALE, VORN_REISSUE)) {
-    kVariant.Put(image, Variant(rec));
+    kVariant.Put(image, VariantOf(rec));
     kState.Put(image, kStateOfOperMode[rec.OperMode]);
   }
   kPrices.Put(image, rec, kPricePerUnit);

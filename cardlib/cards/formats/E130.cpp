@@ -37,7 +37,7 @@ constexpr int32_t kAnswerSector = 12;
 constexpr U8 kStatusBits{21};
 constexpr ReadingDay kReadingDate{33};
 
-int32_t Letter(const TEData& rec) { return FindMeterType(rec.MeterType).letter; }
+int32_t Letter(const TEData& rec) { return FindMeterType(rec.MeterType).variant.letter; }
 
 // With a step tariff the meter is told the ratio, and applies it itself.
 bool IsScaled(const TEData& rec) {

@@ -2,6 +2,7 @@
 // one.
 #include <algorithm>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/ReaderSession.h"
 #include "cardlib/cards/formats/Formats.h"
 
@@ -26,7 +27,7 @@ constexpr DateTriple kHistoryDate{12};
 
 int32_t StatusStart(const TOData& rec) { return 80 + (rec.Slot - 1) * kStatusSize; }
 int32_t PeriodsStart(const TOData& rec) { return 128 + (rec.Slot - 1) * kPeriodsSize; }
-int32_t DigitsPerUnit(const TOData& rec) { return rec.MeterType == 303 ? 1 : 10; }
+int32_t DigitsPerUnit(const TOData& rec) { return FindMeterType(rec.MeterType).variant.unit; }
 
 bool IsBlank(ByteView bytes) { return AllBytesAre(bytes, 0x00) || AllBytesAre(bytes, 0xFF); }
 
@@ -62,7 +63,8 @@ void WriteO301(TUserCard& card, int32_t /*port*/, const TOData& rec) {
   RequireKeysFit(rec, Le24::kMax, U8::kMax);
   kAfterHeader.Put(card.Image, 0);
   std::ranges::fill(Slice(card.Image, StatusStart(rec), kStatusSize), 0);
-  if (rec.MeterType == 302) card.Image.at(223 + rec.Slot) = 'Z';
+  const uint8_t mark = FindMeterType(rec.MeterType).variant.letter;
+  if (mark != 0) card.Image.at(223 + rec.Slot) = mark;
 }
 
 }  // namespace vorn::cardlib

@@ -18,7 +18,7 @@ constexpr int32_t kRecordSize = 32;
 // The request, written at the counter.
 constexpr size_t kRequestSize = 8;
 constexpr Mark kUnanswered{0, {0x00, 0x00, 0x00, 0x00, 0xCC}};
-constexpr Mark kType312{7, {'Z'}};
+constexpr U8 kRequestMark{7};
 
 // Written back by the meter.
 constexpr DateTriple kReadingDate{0};
@@ -66,7 +66,8 @@ void WriteO311(TUserCard& card, int32_t /*port*/, const TOData& rec) {
   const ByteSpan request = card.Claim(kRecordSize * rec.Slot, kRequestSize);
   std::ranges::fill(request, 0);
   kUnanswered.Put(request);
-  if (rec.MeterType == 312) kType312.Put(request);
+  const uint8_t mark = FindMeterType(rec.MeterType).variant.letter;
+  if (mark != 0) kRequestMark.Put(request, mark);
 }
 
 }  // namespace vorn::cardlib

@@ -33,7 +33,7 @@ void DecodeRecord(TWData& rec, ByteView record) {
 void ReadW213(TUserCard& card, int32_t port, TWData& rec) {
   const CardImage image = t5557::ReadAll(card, port);
   Require(t5557::kFormatMark.IsOn(image), VORN_FORMAT_MARK_MISSING);
-  RequireOwner({t5557::kAreaCode.Get(image), rec.CardType, t5557::kUserNo213.GetStrict(image)},
+  RequireOwner({t5557::kAreaCode.Get(image), rec.CardType, t5557::kUserNoDigits.GetStrict(image)},
                rec);
   shared::Read(image, rec);
   if (rec.Slot <= kSlots) DecodeRecord(rec, Slice(image, kRecordSize * rec.Slot, kRecordSize));
@@ -42,7 +42,7 @@ void ReadW213(TUserCard& card, int32_t port, TWData& rec) {
 void WriteW213(TUserCard& card, int32_t /*port*/, const TWData& rec) {
   Require(rec.Slot <= kSlots, VORN_BAD_SLOT);
   t5557::RequireSaleFits(rec.Amount, rec);
-  t5557::PutHeader(card.Image, rec, t5557::kUserNo213);
+  t5557::PutHeader(card.Image, rec, t5557::kUserNoDigits);
   shared::Write(card.Image, rec);
   shared::EncodeSale(rec, card.Claim(kRecordSize * rec.Slot, kRecordSize));
 }

@@ -1,4 +1,5 @@
 // Types 216 and 217: one water meter on a T5557 card, with a step tariff.
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/cards/formats/RfCard.h"
 #include "cardlib/cards/formats/Tariff.h"
@@ -52,7 +53,7 @@ void WriteW216(TUserCard& card, int32_t /*port*/, const TWData& rec) {
   const ByteSpan image = t5557::ClaimAll(card);
   t5557::PutHeader(image, rec);
   if (InRange(rec.WriteHeader, VORN_SALE, VORN_REISSUE)) {
-    kVariant.Put(image, rec.MeterType == 216 ? 0x3 : 0x6);
+    kVariant.Put(image, FindMeterType(rec.MeterType).variant.letter);
     kState.Put(image, sale::kStateOfWriteHeader[rec.WriteHeader]);
   }
   PutScaled(sale::kAmountHundredths, image, rec.Amount, 100, VORN_BAD_QUANTITY);

@@ -1,4 +1,5 @@
 // Types 219, 237 and 238: up to three water meters on an S50 card.
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/cards/formats/SectorSale.h"
 #include "cardlib/cards/formats/Tariff.h"
@@ -54,7 +55,7 @@ int32_t OpeningBits(const TWData& rec, int32_t bits) {
 }
 
 CardImage ComposeSector0(const TWData& rec, CardImage sector) {
-  kVariant.Put(sector, rec.MeterType == 237 ? 0xF8 : 0xFA);
+  kVariant.Put(sector, FindMeterType(rec.MeterType).variant.letter);
   kFormatMark.Put(sector);
   kOpeningBits.Put(sector, OpeningBits(rec, kOpeningBits.Get(sector)));
   if (InRange(rec.StepMode, 0, 2)) kTariffKind.Put(sector, kKindOfStepMode[rec.StepMode]);

@@ -44,6 +44,10 @@ uint8_t TagMeterNibble(int32_t meter_type, int32_t variant) {
 
 Family FamilyOf(int32_t meter_type) { return FindMeterType(meter_type).family; }
 
+bool IsFineStepTag(int32_t meter_type) {
+  return FindMeterType(meter_type).FormatFor<TEData>().read == ReadE128;
+}
+
 int32_t NarrowArea(OptionalArea area) {
   return area ? Within(*area, 1, U8::kMax, VORN_BAD_SETTING_AREA_CODE) : 0;
 }
@@ -95,10 +99,12 @@ SettingCard O301Frame(OptionalArea area, uint8_t command, uint8_t pointer, int32
       .Put(o301::kBlockEnd);
 }
 
+// The water and third-family meters take their setting cards under 'A', whatever letter their user
+// cards carry.
 SettingCard KeyPressFrame(int32_t meter_type, OptionalArea area, uint8_t code) {
+  const bool electric = FamilyOf(meter_type) == kKeyPressElectric;
   return SettingCard(KeyPressCardKind(), 0, 64)
-      .Put(infrared::kLetter,
-           FamilyOf(meter_type) == kKeyPressElectric ? FindMeterType(meter_type).letter : 'A')
+      .Put(infrared::kLetter, electric ? FindMeterType(meter_type).variant.letter : 'A')
       .Byte(1, code)
       .Put(infrared::kHeader.area_code, WideArea(area));
 }
@@ -106,7 +112,7 @@ SettingCard KeyPressFrame(int32_t meter_type, OptionalArea area, uint8_t code) {
 SettingCard LetterTagFrame(int32_t meter_type, OptionalArea area, uint8_t code) {
   return SettingCard(kT5557, 0, t5557::kCardSize)
       .Put(t5557::kLetterAreaCode, WideArea(area))
-      .Put(t5557::kLetter, FindMeterType(meter_type).letter)
+      .Put(t5557::kLetter, FindMeterType(meter_type).variant.letter)
       .Byte(5, code);
 }
 
@@ -122,9 +128,9 @@ SettingCard TagFrame(int32_t meter_type, OptionalArea area, uint8_t function, in
 SettingCard S50Frame(int32_t meter_type, OptionalArea area, uint8_t code, int32_t length) {
   SettingCard card(kS50, 0, length);
   if (FamilyOf(meter_type) == kS50Electric) {
-    card.Byte(0, FindMeterType(meter_type).letter).Byte(1, code);
+    card.Byte(0, FindMeterType(meter_type).variant.letter).Byte(1, code);
   } else {
-    card.Byte(2, FindMeterType(meter_type).letter).Byte(3, code);
+    card.Byte(2, FindMeterType(meter_type).variant.letter).Byte(3, code);
   }
   if (area) {
     card.Put(s50::kHeader.area_code, *area, VORN_BAD_SETTING_AREA_CODE).Put(Mark{12, {0x01, 0xFE}});

@@ -44,8 +44,9 @@ SettingCard KeyPressFrame(int32_t meter_type, OptionalArea area, uint8_t code);
 SettingCard LetterTagFrame(int32_t meter_type, OptionalArea area, uint8_t code);
 SettingCard TagFrame(int32_t meter_type, OptionalArea area, uint8_t function, int32_t variant = 1);
 
-// Types 128 and 129 have finer prices than the other step-tariff tags, and layouts of their own.
-constexpr bool IsFineStepTag(int32_t meter_type) { return InRange(meter_type, 128, 129); }
+// The meters of format E128 have finer prices than the other step-tariff tags, and layouts of their
+// own.
+bool IsFineStepTag(int32_t meter_type);
 
 // S50: `length` bytes of the sectors in a row. The second form puts at 19 the day that lies
 // `days_ahead` of today. The card's own bytes begin at 16.
