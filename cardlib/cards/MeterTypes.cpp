@@ -2,6 +2,7 @@
 
 #include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
+#include "cardlib/cards/formats/WaterRecord.h"
 #include "cardlib/cards/makers/Makers.h"
 #include "common/Numbers.h"
 
@@ -16,6 +17,7 @@ using Header = HeaderLayout;
 using Electric = Format<TEData>;
 using Water = Format<TWData>;
 using Third = Format<TOData>;
+namespace Record = water_record;
 
 constexpr Electric kE101{ReadE101, WriteE101};
 constexpr Electric kE102{ReadE102, WriteE102, nullptr, &kE102Mark};
@@ -75,10 +77,15 @@ constexpr MeterType kMeterTypes[] = {
     {130, 130, kS50,           Header::kByFormat,    kE130, kNone,       F::kS50Electric, {'A'}, kDirect},
     {131, 131, kS50,           Header::kByFormat,    kE130, kUntariffed, F::kS50Electric, {'C'}, kDirect},
 
+    // The water records count tenths unless their unit says otherwise, and take 56 bytes each.
     {203, 203, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xFA}},
-    {204, 205, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xF5}},
-    {206, 209, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xFA}},
-    {211, 211, kInfraredLong,  Header::kInfrared,    kW211, kNone,       F::kKeyPressWater, {'C'}},
+    {204, 204, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {.letter = 0xF5, .size = 40}},
+    {205, 205, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {.letter = 0xF5, .form = Record::kWithHoardQty}},
+    {206, 206, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {.letter = 0xFA, .form = Record::kWithHoardQty}},
+    {207, 207, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xFA, 100}},
+    {208, 208, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xFA, 1}},
+    {209, 209, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {.letter = 0xFA, .unit = 1, .form = Record::kWide}},
+    {211, 211, kInfraredLong,  Header::kInfrared,    kW211, kNone,       F::kKeyPressWater, {.letter = 'C', .size = 40}},
     {213, 213, kT5557,         Header::kDigitsT5557, kW213, kNone},
     {214, 214, kT5557,         Header::kByFormat,    kW214, kNone,       F::kNibbleTag},
     {215, 215, kT5557,         Header::kByFormat,    kW215, kNone,       F::kStepTag},
@@ -96,7 +103,7 @@ constexpr MeterType kMeterTypes[] = {
     {311, 311, kSle4442,       Header::kSle4442,     kO311, kNone,       F::kO311},
     {312, 312, kSle4442,       Header::kSle4442,     kO311, kNone,       F::kO311, {'Z'}},
     {313, 313, kSle4442,       Header::kSle4442,     kO311, kNone,       F::kO311},
-    {320, 320, kInfraredLong,  Header::kInfrared,    kO320, kNone,       F::kKeyPressWater, {'C'}},
+    {320, 320, kInfraredLong,  Header::kInfrared,    kO320, kNone,       F::kKeyPressWater, {.letter = 'C', .size = 40}},
 
     // Served by other makers' libraries.
     {132, 133, kS50,           Header::kByFormat,    kE132, kLibrary,    F::kQb, {}, kDirect},

@@ -87,6 +87,10 @@ struct Variant {
   uint8_t letter = 0;
   // Counts of the card's in one host unit, or the host units of one count where a field is coarse.
   int32_t unit = 0;
+  // The room of each meter's record, where the types of a format differ in it.
+  int32_t size = 0;
+  // Which of the format's layouts the type's meters keep.
+  uint8_t form = 0;
   // The meter reports the pulses left of the unit that it has begun.
   bool counts_pulses = false;
 };

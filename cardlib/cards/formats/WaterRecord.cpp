@@ -1,13 +1,30 @@
 #include "cardlib/cards/formats/WaterRecord.h"
 
 #include "cardlib/cards/CardFields.h"
+#include "cardlib/cards/MeterTypes.h"
 
 namespace vorn::cardlib {
 namespace {
 
-constexpr int32_t kHundredthsType = 207;
-constexpr int32_t kWholeUnitsType = 208;
-constexpr int32_t kWideType = 209;
+using namespace water_record;
+
+constexpr int32_t kTenths = 10;
+constexpr int32_t kHundredths = 100;
+constexpr int32_t kWholeUnits = 1;
+constexpr int32_t kRecordSize = 56;
+
+// What the row of the record's type says of its record.
+struct Kind {
+  int32_t unit;
+  uint8_t form;
+  int32_t size;
+};
+
+Kind KindOf(int32_t meter_type) {
+  const Variant& variant = FindMeterType(meter_type).variant;
+  return {variant.unit != 0 ? variant.unit : kTenths, variant.form,
+          variant.size != 0 ? variant.size : kRecordSize};
+}
 
 // Types 203 to 208 and 211. The sale:
 constexpr Digits kAmount{Hi(0), 7};
@@ -52,42 +69,42 @@ constexpr Digits kUsedQty{Hi(19), 8};
 constexpr CheckNibble kTotalsCheck{15, 22};
 }  // namespace wide
 
-void PutQuantity(const Digits& field, ByteSpan sale, float quantity, int32_t meter_type) {
+void PutQuantity(const Digits& field, ByteSpan sale, float quantity, const Kind& kind) {
   RequireBelow(quantity, 1e8, VORN_BAD_AMOUNT);
   int64_t count = RoundTenths(quantity);
-  if (meter_type == kHundredthsType) count = RoundTenths(quantity * 10);
-  if (meter_type == kWholeUnitsType || meter_type == kWideType) count = Round(quantity);
+  if (kind.unit == kHundredths) count = RoundTenths(quantity * 10);
+  if (kind.unit == kWholeUnits) count = Round(quantity);
   PutOrRefuse(field, sale, count, VORN_BAD_AMOUNT);
 }
 
-// Type 207 reports whole units in the first five digits of every field.
-float GetQuantity(const Digits& field, ByteView record, int32_t meter_type) {
-  if (meter_type == kHundredthsType) return InUnits(Digits{field.first, 5}.Get(record));
-  return InUnits(field.Get(record), meter_type == kWholeUnitsType ? 1 : 10);
+// The meters that count hundredths report whole units in the first five digits of every field.
+float GetQuantity(const Digits& field, ByteView record, const Kind& kind) {
+  if (kind.unit == kHundredths) return InUnits(Digits{field.first, 5}.Get(record));
+  return InUnits(field.Get(record), kind.unit == kWholeUnits ? kWholeUnits : kTenths);
 }
 
 // As many periods as the record has room for.
-void DecodePeriods(std::span<float> periods, ByteView record, int32_t meter_type) {
+void DecodePeriods(std::span<float> periods, ByteView record, const Kind& kind) {
   size_t at = kPeriods;
   for (float& period : periods) {
-    const bool fits = at + 3 <= static_cast<size_t>(WaterRecordSize(meter_type));
-    period = fits ? GetQuantity(Digits{Hi(at), 6}, record, meter_type) : kNoPeriodQty;
+    const bool fits = at + 3 <= static_cast<size_t>(kind.size);
+    period = fits ? GetQuantity(Digits{Hi(at), 6}, record, kind) : kNoPeriodQty;
     at += 3;
   }
 }
 
 void EncodeOpening(const TWData& rec, ByteSpan sale) {
-  const int32_t type = rec.MeterType;
-  PutQuantity(kOpeningUsedQty, sale, rec.UsedQty, type);
-  if (type == 205 || type == 206) {
-    PutQuantity(kHoardQty, sale, rec.HoardQty, type);
+  const Kind kind = KindOf(rec.MeterType);
+  PutQuantity(kOpeningUsedQty, sale, rec.UsedQty, kind);
+  if (kind.form == kWithHoardQty) {
+    PutQuantity(kHoardQty, sale, rec.HoardQty, kind);
     kHoardMark.Put(sale, rec.UsedQty != 0 ? 0xC : 0xD);
     kHoardCheck.Seal(sale);
     return;
   }
   // Where the last digit is a fraction, the meter does not take it.
-  if (type != kWholeUnitsType) kOpeningLastDigit.Put(sale, 0);
-  kOpeningMark.Put(sale, type == kHundredthsType ? 0x3 : type == kWholeUnitsType ? 0x5 : 0xC);
+  if (kind.unit != kWholeUnits) kOpeningLastDigit.Put(sale, 0);
+  kOpeningMark.Put(sale, kind.unit == kHundredths ? 0x3 : kind.unit == kWholeUnits ? 0x5 : 0xC);
   kOpeningCheck.Seal(sale);
 }
 
@@ -104,7 +121,7 @@ void EncodeWideSale(const TWData& rec, ByteSpan sale) {
   wide::kSaleMark.Put(sale);
   wide::kSaleCheck.Seal(sale);
   if (rec.WriteHeader != VORN_OPENING) return;
-  PutQuantity(wide::kOpeningUsedQty, sale, rec.UsedQty, kWideType);
+  PutQuantity(wide::kOpeningUsedQty, sale, rec.UsedQty, KindOf(rec.MeterType));
   wide::kOpeningMark.Put(sale);
   wide::kOpeningCheck.Seal(sale);
 }
@@ -126,16 +143,15 @@ void DecodeWideRecord(TWData& rec, ByteView record) {
 
 }  // namespace
 
-int32_t WaterRecordSize(int32_t meter_type) {
-  return meter_type == 204 || meter_type == 211 || meter_type == 320 ? 40 : 56;
-}
+int32_t WaterRecordSize(int32_t meter_type) { return KindOf(meter_type).size; }
 
 WaterSale EncodeW203(const TWData& rec) {
-  const bool is_wide = rec.MeterType == kWideType;
+  const Kind kind = KindOf(rec.MeterType);
+  const bool is_wide = kind.form == kWide;
   const int32_t max_alert_level = is_wide ? 255 : 99;
   WaterSale sale{};
   RequireBelow(rec.Amount, 0x1p24, VORN_BAD_AMOUNT);
-  PutQuantity(is_wide ? wide::kAmount : kAmount, sale, rec.Amount, rec.MeterType);
+  PutQuantity(is_wide ? wide::kAmount : kAmount, sale, rec.Amount, kind);
   RequireKeysFit(rec, Le32::kMax, Le16::kMax);
   RequireInRange(rec.AlertLevel1, 1, max_alert_level, VORN_W_BAD_ALERT_LEVEL1);
   RequireInRange(rec.AlertLevel2, 1, max_alert_level, VORN_W_BAD_ALERT_LEVEL2);
@@ -144,22 +160,22 @@ WaterSale EncodeW203(const TWData& rec) {
 }
 
 void DecodeW203(TWData& rec, ByteView record) {
-  const int32_t type = rec.MeterType;
-  if (type == kWideType) return DecodeWideRecord(rec, record);
+  const Kind kind = KindOf(rec.MeterType);
+  if (kind.form == kWide) return DecodeWideRecord(rec, record);
 
   Require(kSaleCheck.Holds(record), VORN_RECORD_CHECK_WRONG);
   Require(kDateCheck.Holds(record), VORN_NO_METER_DATA);
   Require(kTotalsCheck.Holds(record), VORN_TOTALS_CHECK_WRONG);
-  rec.Amount = GetQuantity(kAmount, record, type);
+  rec.Amount = GetQuantity(kAmount, record, kind);
   rec.AlertLevel1 = kAlertLevel1.Get(record);
   rec.AlertLevel2 = kAlertLevel2.Get(record);
   rec.ReadingDate = kReadingDate.Get(record);
   Require(rec.ReadingDate != 0, VORN_NO_READING_DATE);
   rec.StatusBits = kStatusBits.Get(record);
-  rec.TotalDosage = GetQuantity(kTotalDosage, record, type);
-  rec.UsedQty = GetQuantity(kUsedQty, record, type);
+  rec.TotalDosage = GetQuantity(kTotalDosage, record, kind);
+  rec.UsedQty = GetQuantity(kUsedQty, record, kind);
   rec.Surplus = rec.TotalDosage - rec.UsedQty;
-  DecodePeriods(rec.PeriodQty, record, type);
+  DecodePeriods(rec.PeriodQty, record, kind);
 }
 
 void DecodeO320(TOData& rec, ByteView record) {
@@ -168,8 +184,9 @@ void DecodeO320(TOData& rec, ByteView record) {
   rec.ReadingDate = kReadingDate.Get(record);
   Require(rec.ReadingDate != 0, VORN_NO_READING_DATE);
   rec.Status = kStatusBits.Get(record);
-  rec.Reading = GetQuantity(kUsedQty, record, rec.MeterType);
-  DecodePeriods(rec.PeriodQty, record, rec.MeterType);
+  const Kind kind = KindOf(rec.MeterType);
+  rec.Reading = GetQuantity(kUsedQty, record, kind);
+  DecodePeriods(rec.PeriodQty, record, kind);
 }
 
 }  // namespace vorn::cardlib

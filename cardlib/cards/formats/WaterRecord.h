@@ -13,6 +13,15 @@ namespace vorn::cardlib {
 
 using WaterSale = std::array<uint8_t, 33>;
 
+// The forms of the record other than the plain one, in the variant of a type's row. Its unit is the
+// counts in a cubic metre, 10 where the row names none, and its size 56 bytes where it names none.
+namespace water_record {
+// The opening values carry a hoarding limit.
+constexpr uint8_t kWithHoardQty = 1;
+// Wider fields, in whole units.
+constexpr uint8_t kWide = 2;
+}  // namespace water_record
+
 // The room that each meter has on the card.
 int32_t WaterRecordSize(int32_t meter_type);
 
