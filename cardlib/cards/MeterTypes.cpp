@@ -54,8 +54,8 @@ constexpr Water kW250{ReadW250};
 
 // clang-format off
 constexpr MeterType kMeterTypes[] = {
-    {101, 101, kAt24c02,       Header::kAt24c02,     kE101, kMultiply,   F::kE101},
-    {102, 102, kSle4442,       Header::kSle4442,     kE102, kNone,       F::kE102},
+    {101, 101, kAt24c02,       Header::kAt24c02,     kE101, kMultiply,   F::kE101, {}, kImage, nullptr, {}, true},
+    {102, 102, kSle4442,       Header::kSle4442,     kE102, kNone,       F::kE102, {}, kImage, nullptr, {}, true},
     {103, 103, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, {'A'}},
     {104, 104, kSle4442,       Header::kSle4442,     kE103, kMultiply,   F::kE103, {'C'}},
     {105, 105, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, {.letter = 'B', .counts_pulses = true}},
@@ -77,6 +77,7 @@ constexpr MeterType kMeterTypes[] = {
     {130, 130, kS50,           Header::kByFormat,    kE130, kNone,       F::kS50Electric, {'A'}, kDirect},
     {131, 131, kS50,           Header::kByFormat,    kE130, kUntariffed, F::kS50Electric, {'C'}, kDirect},
 
+    {201, 202, {},             Header::kNone,        {},    kNone,       F::kUnknown, {}, kImage, nullptr, {}, false, true},
     // The water records count tenths unless their unit says otherwise, and take 56 bytes each.
     {203, 203, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xFA}},
     {204, 204, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {.letter = 0xF5, .size = 40}},
@@ -92,9 +93,9 @@ constexpr MeterType kMeterTypes[] = {
     {216, 216, kT5557,         Header::kByFormat,    kW216, kNone,       F::kStepTag, {0x3}},
     {217, 217, kT5557,         Header::kByFormat,    kW216, kNone,       F::kStepTag, {0x6}},
     {218, 218, kT5557,         Header::kDecimalT5557, kW218, kNone},
-    {219, 219, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {0xFA}, kDirect},
-    {237, 237, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {0xF8}, kDirect},
-    {238, 238, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {0xFA}, kDirect},
+    {219, 219, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {0xFA, 1000}, kDirect},
+    {237, 237, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {0xF8, 100}, kDirect},
+    {238, 238, kS50,           Header::kByFormat,    kW219, kNone,       F::kS50Water, {.letter = 0xFA, .unit = 100, .form = w219::kCountsBought}, kDirect},
 
     // Types 302 and 312 mark their requests with a 'Z'. The unit is the counts of one unit.
     {301, 301, kAt24c02,       Header::kThirdFamily, kO301, kNone,       F::kO301, {0, 10}},

@@ -136,6 +136,10 @@ struct MeterType {
   void (*write_list)(int32_t port, const RecordList& records) = nullptr;
   // Where the header is read when the type has no user card of its own.
   std::optional<CardKind> header_medium{};
+  // The read road refuses a record without a purchase count before it looks at the area code.
+  bool needs_trade_times = false;
+  // No meter takes its cards any more: refused with a code of its own.
+  bool retired = false;
 
   // Without functions when the type is not of this record's family.
   template <class Record>

@@ -185,7 +185,8 @@ OldCard TUserCard::ReadOldCard(int32_t port, ReadMode mode) {
 void TUserCard::ReadEData(int32_t port, TEData& rec) {
   Require(rec.MeterType > 0, VORN_E_METER_TYPE_NOT_SET);
   Require(rec.CardType > 0 && rec.UserNo > 0, VORN_E_USER_NOT_SET);
-  Require(!InRange(rec.MeterType, 101, 102) || rec.TradeTimes > 0, VORN_BAD_TRADE_TIMES);
+  Require(!FindMeterType(rec.MeterType).needs_trade_times || rec.TradeTimes > 0,
+          VORN_BAD_TRADE_TIMES);
   Require(rec.AreaCode > 0, VORN_BAD_AREA_CODE);
 
   const Scale scale = FindMeterType(rec.MeterType).scale;
@@ -199,7 +200,7 @@ void TUserCard::ReadWData(int32_t port, TWData& rec) {
   Require(rec.CardType > 0 && rec.UserNo > 0, VORN_USER_NOT_SET);
   RequireInRange(rec.Slot, 1, 4, VORN_BAD_SLOT);
   Require(rec.AreaCode > 0, VORN_BAD_AREA_CODE);
-  Require(!InRange(rec.MeterType, 201, 202), VORN_TYPE_NOT_SUPPORTED);
+  Require(!FindMeterType(rec.MeterType).retired, VORN_TYPE_NOT_SUPPORTED);
   Dispatch(*this, port, rec, VORN_WRONG_FAMILY);
 }
 

@@ -33,7 +33,7 @@ Format<Record> SlotWriterOf(const Record& rec, int32_t slots, int32_t no_writer)
 
 Format<TWData> WriterOf(const TWData& rec) {
   return SlotWriterOf(
-      rec, 4, InRange(rec.MeterType, 201, 202) ? VORN_TYPE_NOT_SUPPORTED : VORN_WRONG_FAMILY);
+      rec, 4, FindMeterType(rec.MeterType).retired ? VORN_TYPE_NOT_SUPPORTED : VORN_WRONG_FAMILY);
 }
 
 Format<TOData> WriterOf(const TOData& rec) { return SlotWriterOf(rec, 6, VORN_TYPE_NOT_SUPPORTED); }

@@ -57,6 +57,11 @@ void ReadW218(TUserCard& card, int32_t port, TWData& rec);
 void WriteW218(TUserCard& card, int32_t port, const TWData& rec);
 
 // S50 cards, which the writers write themselves.
+namespace w219 {
+// In the variant of a type's row, whose unit is the counts in a cubic metre: the meter counts what
+// was bought rather than what was used, and its steps in whole units.
+constexpr uint8_t kCountsBought = 1;
+}  // namespace w219
 void ReadE130(TUserCard& card, int32_t port, TEData& rec);
 void WriteE130(TUserCard& card, int32_t port, const TEData& rec);
 void CheckE130(const TEData& rec);

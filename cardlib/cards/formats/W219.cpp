@@ -30,16 +30,21 @@ constexpr Be32 kAmount{42};
 constexpr U8 kStatusBits{22};
 constexpr ReadingDay kReadingDate{23};
 
-// How many of the card's counts make one of the host's units.
+// How many of the card's counts make one of the host's units. A price is of a unit, so the finer
+// the quantities the coarser the prices.
 struct Scale {
   int32_t quantity;
   int32_t price;
   int32_t step;
 };
 
+constexpr int32_t kCountsOfAUnitPrice = 100'000;
+
 Scale ScaleOf(const TWData& rec) {
-  if (rec.MeterType == 219) return {.quantity = 1000, .price = 100, .step = 10};
-  return {.quantity = 100, .price = 1000, .step = rec.MeterType == 237 ? 10 : 1};
+  const Variant& variant = FindMeterType(rec.MeterType).variant;
+  return {.quantity = variant.unit,
+          .price = kCountsOfAUnitPrice / variant.unit,
+          .step = variant.form == w219::kCountsBought ? 1 : 10};
 }
 
 int32_t ParameterSector(const TWData& rec) {
@@ -100,9 +105,9 @@ void ReadW219(TUserCard& card, int32_t port, TWData& rec) {
   const int32_t per_unit = ScaleOf(rec).quantity;
   rec.Surplus = InUnits(s50::kSurplus.Get(answer), per_unit);
   const float counted = InUnits(s50::kUsedQty.Get(answer), per_unit);
-  // Type 238 counts what was bought, and the others what was used.
-  rec.TotalDosage = rec.MeterType == 238 ? counted : counted + rec.Surplus;
-  rec.UsedQty = rec.MeterType == 238 ? counted - rec.Surplus : counted;
+  const bool counts_bought = FindMeterType(rec.MeterType).variant.form == w219::kCountsBought;
+  rec.TotalDosage = counts_bought ? counted : counted + rec.Surplus;
+  rec.UsedQty = counts_bought ? counted - rec.Surplus : counted;
   rec.StatusBits = kStatusBits.Get(answer);
   rec.ReadingDate = kReadingDate.Get(answer);
 }
