@@ -39,6 +39,8 @@ int SectorCheck(ByteView bytes) {
   return crc;
 }
 
+}  // namespace
+
 Bytes Unscrambled(Bytes sector, const S50::Uid& uid) {
   for (size_t pass = 3; pass-- > 0;) {
     const Bytes rotated = sector;
@@ -50,8 +52,6 @@ Bytes Unscrambled(Bytes sector, const S50::Uid& uid) {
   }
   return sector;
 }
-
-}  // namespace
 
 uint8_t MeterCheckByte(ByteView bytes, uint8_t seed) {
   int check = seed;

@@ -52,6 +52,9 @@ struct SectorWaterMeter : CardMeter {
   bool TakeCard(S50& card);
 };
 
+// What the meters make of a sector that the library scrambled with the card's UID.
+Bytes Unscrambled(Bytes sector, const S50::Uid& uid);
+
 // The check byte and the check nibble that the meters compute. The nibbles are hexadecimal digits.
 uint8_t MeterCheckByte(ByteView bytes, uint8_t seed = 0x5A);
 char MeterCheckDigit(std::string_view digits);

@@ -8,6 +8,7 @@
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/reader/CardKeys.h"
 #include "cardlib/reader/Passwords.h"
+#include "simulator/cards/S50.h"
 #include "simulator/cards/T5557.h"
 #include "simulator/meters/CardMeters.h"
 #include "tests/cardlib/Fixture.h"
@@ -35,6 +36,19 @@ void PutLe(ByteSpan card, size_t at, size_t width, int32_t value) {
   for (size_t i = 0; i < width; ++i, value >>= 8) card[at + i] = static_cast<uint8_t>(value);
 }
 
+int32_t Be(ByteView card, size_t at, size_t width) {
+  int32_t value = 0;
+  for (size_t i = 0; i < width; ++i) value = value << 8 | card[at + i];
+  return value;
+}
+
+void PutBe(ByteSpan card, size_t at, size_t width, int32_t value) {
+  for (size_t i = width; i-- > 0; value >>= 8) card[at + i] = static_cast<uint8_t>(value);
+}
+
+// An S50 card is no one span of bytes: its meter finds the card that was inserted last.
+sim::S50* inserted_s50 = nullptr;
+
 enum class Where { kCard, kMemory };
 
 struct Walk {
@@ -44,12 +58,15 @@ struct Walk {
   float (*reported)(const E& rec);
 };
 
-// The meters of E103 and E120 close their totals with a check byte.
-int32_t TakeSaleBlock(ByteSpan block) {
-  const int32_t sale = Le(block, 12, 3);
-  PutLe(block, 16, 3, sale);
-  block[22] = sim::MeterCheckByte(block.subspan(16, 6));
-  return sale;
+// The meters of E103 and E120 mark the card and close their totals with a check byte.
+Meter TakingSaleBlock(size_t taken_mark, size_t block) {
+  return [=](ByteSpan card) {
+    card[taken_mark] = 'Z';
+    const int32_t sale = Le(card, block + 12, 3);
+    PutLe(card, block + 16, 3, sale);
+    card[block + 22] = sim::MeterCheckByte(card.subspan(block + 16, 6));
+    return sale;
+  };
 }
 
 float Total(const E& rec) { return static_cast<float>(rec.TotalDosage); }
@@ -74,20 +91,8 @@ const std::map<decltype(Format<E>::read), Walk>& Walks() {
           return Le(card, 209, 3);
         },
         Total}},
-      {ReadE103,
-       {kCard,
-        [](ByteSpan card) {
-          card[19] = 'Z';
-          return TakeSaleBlock(card.subspan(208, 32));
-        },
-        Total}},
-      {ReadE120,
-       {kMemory,
-        [](ByteSpan image) {
-          image[2] = 'Z';
-          return TakeSaleBlock(image.subspan(16, 24));
-        },
-        Total}},
+      {ReadE103, {kCard, TakingSaleBlock(19, 208), Total}},
+      {ReadE120, {kMemory, TakingSaleBlock(2, 16), Total}},
       // An opening writes the meter's totals itself.
       {ReadE122, {kCard, [](ByteSpan card) { return Le(card, 12, 3); }, Total}},
       // The meter puts what was used in the place of the purchase: here all of it.
@@ -111,16 +116,29 @@ const std::map<decltype(Format<E>::read), Walk>& Walks() {
           return hundredths / 100;
         },
         Left}},
+      // Bought and left in thousandths, in the sector after the sale's two.
+      {ReadE130,
+       {kCard,
+        [](ByteSpan /*card*/) {
+          sim::S50& card = *inserted_s50;
+          const int32_t thousandths = Be(sim::Unscrambled(card.sectors[10].data, card.uid), 23, 4);
+          Bytes& answer = card.sectors[12].data;
+          PutBe(answer, 6, 4, thousandths);
+          PutBe(answer, 10, 4, 0);
+          Poke(answer, 33, "24 12 14");  // The day of its reading.
+          CheckCrc16{0, 45}.Seal(answer);
+          return thousandths / 1000;
+        },
+        Left}},
   };
   return kWalks;
 }
 
-// Whose sectors are walked at a Multiply of 3 with their own meter's answer.
-const decltype(Format<E>::read) kWalkedWithTheirSectors[] = {ReadE130};
-
 int32_t CardUnits(Scale scale) {
   using enum Scale;
-  return scale == kMultiply || scale == kIfAny || scale == kSaleOnly ? kSold / kRatio : kSold;
+  const bool divided = scale == kMultiply || scale == kIfAny || scale == kSaleOnly;
+  // The fixture's records have no step tariff.
+  return divided || scale == kUntariffed ? kSold / kRatio : kSold;
 }
 
 int32_t HostUnits(Scale scale) { return scale == Scale::kSaleOnly ? kSold / kRatio : kSold; }
@@ -138,6 +156,10 @@ class Scales : public CardLibrary {
     UseReader(5);
     if (medium == CardKind::kAt24c02) return sim::Slot().Insert<sim::At24c02>().memory;
     if (medium == CardKind::kSle4442) return sim::Slot().Insert<sim::Sle4442>().memory;
+    if (medium == CardKind::kS50) {
+      inserted_s50 = &sim::Slot().Insert<sim::S50>();
+      return {};
+    }
     return sim::Slot().Insert<sim::T5557>().Data();
   }
 };
@@ -148,7 +170,6 @@ TEST_F(Scales, EveryElectricTypeGivesBackWhatWasSoldInTheUnitsOfItsRule) {
     // Water and third-family records have no Multiply, and other makers' libraries scale as
     // their records ask.
     if (format.read == nullptr || type.scale == Scale::kLibrary) continue;
-    if (std::ranges::count(kWalkedWithTheirSectors, format.read) != 0) continue;
     for (int32_t number = type.first; number <= type.last; ++number) {
       SCOPED_TRACE(number);
       const auto walk = Walks().find(format.read);
