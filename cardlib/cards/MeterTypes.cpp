@@ -1,5 +1,7 @@
 #include "cardlib/cards/MeterTypes.h"
 
+#include <algorithm>
+
 #include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/cards/formats/WaterRecord.h"
@@ -125,6 +127,12 @@ constexpr MeterType kMeterTypes[] = {
     {250, 251, {}, Header::kNone, kW250, kNone,    F::kUnknown, {}, kWholeList, WriteW250List},
 };
 // clang-format on
+
+static_assert(std::ranges::none_of(kMeterTypes,
+                                   [](const MeterType& type) {
+                                     return type.scale == Scale::kUnstated;
+                                   }),
+              "A row without its scale rule");
 
 constexpr MeterType kUnknown{};
 

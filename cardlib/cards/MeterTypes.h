@@ -41,6 +41,7 @@ enum class Writing {
 
 // How a type's quantities pass between the host's units and the card's, by the record's Multiply.
 enum class Scale {
+  kUnstated,    // Of no row: each states its rule.
   kNone,        // Multiply plays no part.
   kNoneAsOne,   // Nor here, and the read road tells the host so by setting Multiply to 1.
   kMultiply,    // Divided on writing, multiplied on reading; Multiply must be above 0.
@@ -128,7 +129,7 @@ struct MeterType {
   std::optional<CardKind> medium{};
   HeaderLayout header = HeaderLayout::kNone;
   std::variant<std::monostate, Format<TEData>, Format<TWData>, Format<TOData>> format{};
-  Scale scale = Scale::kNone;
+  Scale scale = Scale::kUnstated;
   Family family = Family::kUnknown;
   Variant variant{};
   Writing writing = Writing::kImage;
