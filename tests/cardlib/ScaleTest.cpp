@@ -1,8 +1,10 @@
-// Every electricity type at a Multiply of 10: what the host sold comes back from the meter in the
-// units that the type's scale rule names.
+// Every electricity type at a Multiply of 10: what the host sold reaches the card in the counts
+// that the type's meters take, and comes back from the meter in the units that its type gives the
+// host. Then at a Multiply of 0, which some types refuse, some take as 1 and others as it stands.
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Formats.h"
@@ -23,7 +25,7 @@ constexpr int32_t kRatio = 10;
 constexpr int32_t kSold = 500;
 
 // Moves the sale that it finds on the card into what the meter reports, and marks the card as
-// taken, as the meters of the format do. Answers the sale in the card's units.
+// taken, as the meters of the format do. Answers the sale in the counts that the card holds.
 using Meter = std::function<int32_t(ByteSpan card)>;
 
 int32_t Le(ByteView card, size_t at, size_t width) {
@@ -113,7 +115,7 @@ const std::map<decltype(Format<E>::read), Walk>& Walks() {
           HexDigits{Hi(15), 5}.Put(card, hundredths);
           HexDigits{Lo(17), 5}.Put(card, 0);
           Check5A{4, 22}.Seal(card);
-          return hundredths / 100;
+          return hundredths;
         },
         Left}},
       // Bought and left in thousandths, in the sector after the sale's two.
@@ -127,21 +129,57 @@ const std::map<decltype(Format<E>::read), Walk>& Walks() {
           PutBe(answer, 10, 4, 0);
           Poke(answer, 33, "24 12 14");  // The day of its reading.
           CheckCrc16{0, 45}.Seal(answer);
-          return thousandths / 1000;
+          return thousandths;
         },
         Left}},
   };
   return kWalks;
 }
 
-int32_t CardUnits(Scale scale) {
-  using enum Scale;
-  const bool divided = scale == kMultiply || scale == kIfAny || scale == kSaleOnly;
-  // The fixture's records have no step tariff.
-  return divided || scale == kUntariffed ? kSold / kRatio : kSold;
-}
+// What the rules of a type make of a sale of kSold at Multiply kRatio, and of Multiply 0.
+struct Rule {
+  int32_t card_counts;  // the sale, as the card holds it
+  float reported;       // the meter's report of it, as the host reads it back
+  // With Multiply 0: the answers to a write and to a read of the card that the meter has taken, the
+  // Multiply that the read leaves in the record and, where it succeeds, the report.
+  int32_t write_at_zero;
+  int32_t read_at_zero;
+  int32_t multiply_after_read;
+  float reported_at_zero;
+};
 
-int32_t HostUnits(Scale scale) { return scale == Scale::kSaleOnly ? kSold / kRatio : kSold; }
+// Worked out from each type's card map, not from its row.
+const std::map<int32_t, Rule>& Rules() {
+  static const std::map<int32_t, Rule> kRules = {
+      // Divided on writing and multiplied on reading, so that both roads refuse a Multiply of 0.
+      {101, {50, 500, -43, -43, 0, 0}},
+      {104, {50, 500, -43, -43, 0, 0}},
+      {111, {50, 500, -43, -43, 0, 0}},
+      {114, {50, 500, -43, -43, 0, 0}},
+      {121, {50, 500, -43, -43, 0, 0}},
+      // Never scaled, and read with a Multiply of 1.
+      {103, {500, 500, 0, 0, 1, 500}},
+      {105, {500, 500, 0, 0, 1, 500}},
+      {113, {500, 500, 0, 0, 1, 500}},
+      {120, {500, 500, 0, 0, 1, 500}},
+      // Never scaled.
+      {102, {500, 500, 0, 0, 0, 500}},
+      // Scaled both ways where Multiply is above 0, and as they stand where it is 0.
+      {122, {50, 500, 0, 0, 0, 50}},
+      {127, {50, 500, 0, 0, 0, 50}},
+      // The sale is divided; the meter reports what it used in the card's counts.
+      {123, {50, 50, 0, 0, 0, 50}},
+      {124, {50, 50, 0, 0, 0, 50}},
+      // Hundredths, whatever Multiply is.
+      {128, {50'000, 500, 0, 0, 0, 500}},
+      {129, {50'000, 500, 0, 0, 0, 500}},
+      // Thousandths. Without a step tariff, type 131 divides the sale and multiplies the report,
+      // and cannot divide by 0.
+      {130, {500'000, 500, 0, 0, 0, 500}},
+      {131, {50'000, 500, -7, 0, 0, 0}},
+  };
+  return kRules;
+}
 
 class Scales : public CardLibrary {
  protected:
@@ -165,6 +203,7 @@ class Scales : public CardLibrary {
 };
 
 TEST_F(Scales, EveryElectricTypeGivesBackWhatWasSoldInTheUnitsOfItsRule) {
+  std::set<int32_t> walked;
   for (const MeterType& type : AllMeterTypes()) {
     const Format<E> format = type.FormatFor<E>();
     // Water and third-family records have no Multiply, and other makers' libraries scale as
@@ -172,24 +211,37 @@ TEST_F(Scales, EveryElectricTypeGivesBackWhatWasSoldInTheUnitsOfItsRule) {
     if (format.read == nullptr || type.scale == Scale::kLibrary) continue;
     for (int32_t number = type.first; number <= type.last; ++number) {
       SCOPED_TRACE(number);
+      walked.insert(number);
       const auto walk = Walks().find(format.read);
       ASSERT_NE(walk, Walks().end()) << "a format that the walk does not know";
       const auto& [where, meter, reported] = walk->second;
+      const auto rule = Rules().find(number);
+      ASSERT_NE(rule, Rules().end()) << "a type whose rule the walk does not know";
       const int32_t port = where == Where::kMemory ? kMemory : kPort;
       const ByteSpan card = Present(type.medium.value(), where);
-      const E rec = With(Electric(number), &E::Multiply, kRatio);
+      const E rec = With(With(Electric(number), &E::Multiply, kRatio), &E::BuyQty, kSold);
       ASSERT_EQ(Write(rec, port), 0);
 
       if (where == Where::kMemory) {
         ASSERT_EQ(std::get<0>(ReadHeader(number, port)), 0);
       }
       const ByteSpan image = where == Where::kMemory ? GlobalUserCard().Image : card;
-      EXPECT_EQ(meter(image), CardUnits(type.scale));
+      EXPECT_EQ(meter(image), rule->second.card_counts);
       E read = rec;
       ASSERT_EQ(Read(read, port), 0);
-      EXPECT_EQ(reported(read), HostUnits(type.scale));
+      EXPECT_EQ(reported(read), rule->second.reported);
+
+      E unscaled = With(rec, &E::Multiply, 0);
+      EXPECT_EQ(Read(unscaled, port), rule->second.read_at_zero);
+      EXPECT_EQ(unscaled.Multiply, rule->second.multiply_after_read);
+      if (rule->second.read_at_zero == 0) {
+        EXPECT_EQ(reported(unscaled), rule->second.reported_at_zero);
+      }
+      EXPECT_EQ(Write(With(rec, &E::Multiply, 0), port), rule->second.write_at_zero);
     }
   }
+  // A row that leaves its scaling to another maker's library is not walked.
+  for (const auto& [number, rule] : Rules()) EXPECT_TRUE(walked.contains(number)) << number;
 }
 
 }  // namespace
