@@ -42,12 +42,12 @@ enum class Writing {
 // How a type's quantities pass between the host's units and the card's, by the record's Multiply.
 enum class Scale {
   kUnstated,    // Of no row: each states its rule.
-  kNone,        // Multiply plays no part.
-  kNoneAsOne,   // Nor here, and the read road tells the host so by setting Multiply to 1.
+  kNone,        // Quantities pass as they stand, whatever Multiply is.
+  kNoneAsOne,   // As they stand here too, and the read road sets Multiply to 1 to say so.
   kMultiply,    // Divided on writing, multiplied on reading; Multiply must be above 0.
   kIfAny,       // The same where Multiply is above 0, and as they stand where it is not.
   kSaleOnly,    // The sale is divided; the meter's readings come back in card units.
-  kUntariffed,  // As kMultiply without a step tariff; with one the meter is told the ratio.
+  kUntariffed,  // Divided and multiplied without a step tariff; neither road requires Multiply.
   kLibrary,     // The other maker's library, or its record, decides.
 };
 
