@@ -182,4 +182,8 @@ int32_t RatioOf(const TEData& rec) {
   return scale == kMultiply || scale == kIfAny ? rec.Multiply : 1;
 }
 
+int32_t SaleRatioOf(const TEData& rec) {
+  return FindMeterType(rec.MeterType).scale == kSaleOnly ? rec.Multiply : RatioOf(rec);
+}
+
 }  // namespace vorn::cardlib

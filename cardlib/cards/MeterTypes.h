@@ -162,7 +162,12 @@ int32_t FindMeterTypeByLetter(decltype(Format<TEData>::read) read, int32_t lette
 // The marks of all formats on SLE4442 cards, as their types write them.
 std::vector<Mark<2>> Sle4442FormatMarks();
 
-// The ratio by which the row of `rec` turns host units into card units and back.
+// The ratio by which the row of `rec` turns host units into card units and back: for all that is
+// read, and for what is written but the sale.
 int32_t RatioOf(const TEData& rec);
+
+// The ratio by which the row of `rec` divides the sale: that of RatioOf, and Multiply where the
+// row divides the sale alone.
+int32_t SaleRatioOf(const TEData& rec);
 
 }  // namespace vorn::cardlib

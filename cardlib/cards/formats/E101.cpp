@@ -1,6 +1,7 @@
 // Types 101 and 111: electricity on an AT24C02.
 #include <algorithm>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/Formats.h"
 #include "cardlib/reader/Passwords.h"
@@ -53,13 +54,15 @@ int32_t DecodeE101(TEData& rec, ByteView image, int32_t trade_times, const CardK
   rec.MetConst = kMetConst.Get(image);
   if (kPlainMetConst.Get(plain) != rec.MetConst) return VORN_CIPHER_CONSTANT_DIFFERS;
 
+  const int32_t ratio = RatioOf(rec);
+  // The sale is given back in the units of the card, as the block holds it.
   rec.BuyQty = InUnits(kPlainBuyQty.Get(plain));
-  rec.UsedQty = InUnits(ToHostUnits(kUsedQty.Get(image), rec.Multiply));
+  rec.UsedQty = InUnits(ToHostUnits(kUsedQty.Get(image), ratio));
   rec.StatusBits = kStatusBits.Get(image);
   if (InRange(kTradeTimes.Get(image), 1, kMaxTradeTimes)) rec.TradeTimes = kTradeTimes.Get(image);
-  rec.TotalDosage = ToHostUnits(kTotalDosage.Get(image), rec.Multiply);
+  rec.TotalDosage = ToHostUnits(kTotalDosage.Get(image), ratio);
   rec.ReturnByte0 = kReturnByte0.Get(image);
-  rec.Surplus = InUnits(ToHostUnits(kSurplus.Get(image), rec.Multiply));
+  rec.Surplus = InUnits(ToHostUnits(kSurplus.Get(image), ratio));
   DecodeReturnMaxima(image, kReturnArea, rec);
   return VORN_OK;
 }
@@ -80,7 +83,7 @@ void ReadE101(TUserCard& card, int32_t port, TEData& rec) {
 
 void WriteE101(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   RequireInRange(rec.TradeTimes, 0, kMaxTradeTimes, VORN_BAD_TRADE_TIMES);
-  const int32_t card_units = ToCardUnits(rec.BuyQty, rec.Multiply);
+  const int32_t card_units = ToCardUnits(rec.BuyQty, SaleRatioOf(rec));
   Require(kPlainBuyQty.Fits(card_units), VORN_BAD_QUANTITY);
   RequireKeysFit(rec, Le24::kMax, U8::kMax);
   RequireInRange(rec.MetConst, 1, Le16::kMax, VORN_BAD_METER_CONSTANT);

@@ -18,8 +18,9 @@ constexpr Le32 kReturnArea{18};
 
 void DecodeE122(TEData& rec, ByteView image) {
   Require(kSaleCheck.Holds(image) && t5557::kLetterTotalsCheck.Holds(image), VORN_E_NO_METER_DATA);
+  const int32_t ratio = RatioOf(rec);
   const auto quantity = [&](const Le24& field) {
-    return ToHostUnits(field.GetOrZero(image), rec.Multiply);
+    return ToHostUnits(field.GetOrZero(image), ratio);
   };
   rec.StatusBits = kStatusBits.Get(image);
   rec.BuyQty = InUnits(quantity(kBuyQty));
@@ -43,20 +44,22 @@ void ReadE122(TUserCard& card, int32_t port, TEData& rec) {
 void WriteE122(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   t5557::RequireSaleFits(rec.BuyQty, rec, Le16::kMax);
   const ByteSpan image = t5557::ClaimAll(card);
-  const auto put_quantity = [&](const Le24& field, float quantity) {
-    PutOrRefuse(field, image, ToCardUnits(quantity, rec.Multiply), VORN_BAD_QUANTITY);
+  const auto put_quantity = [&](const Le24& field, float quantity, int32_t ratio) {
+    PutOrRefuse(field, image, ToCardUnits(quantity, ratio), VORN_BAD_QUANTITY);
   };
   t5557::kLetterAreaCode.Put(image, rec.AreaCode);
   t5557::kLetterUserNo.Put(image, rec.UserNo);
   t5557::kLetter.Put(image, FindMeterType(rec.MeterType).variant.letter);
   t5557::kLetterMark.Put(image);
-  put_quantity(kBuyQty, rec.BuyQty);
+  put_quantity(kBuyQty, rec.BuyQty, SaleRatioOf(rec));
   kSaleCheck.Seal(image);
 
   if (rec.OperMode != VORN_SALE) t5557::kLetterIssuedMark.Put(image);
   if (rec.OperMode == VORN_OPENING || rec.OperMode == VORN_REISSUE) {
-    put_quantity(kTotalDosage, rec.BuyQty);
-    put_quantity(kUsedQty, rec.OperMode == VORN_REISSUE ? rec.UsedQty : 0);
+    // The meter's totals, which it keeps up from here on.
+    const int32_t ratio = RatioOf(rec);
+    put_quantity(kTotalDosage, rec.BuyQty, ratio);
+    put_quantity(kUsedQty, rec.OperMode == VORN_REISSUE ? rec.UsedQty : 0, ratio);
     kReturnArea.Put(image, 0);
     t5557::kLetterTotalsCheck.Seal(image);
   }

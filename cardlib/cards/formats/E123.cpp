@@ -31,7 +31,7 @@ void ReadE123(TUserCard& card, int32_t port, TEData& rec) {
   rec.StatusBits = kStatusBits.Get(image);
   rec.AlertLevel2 = kAlertLevelTens.Get(image) * 10;
   rec.AlertLevel1 = 2 * rec.AlertLevel2;
-  rec.UsedQty = InUnits(kQuantity.Get(image));
+  rec.UsedQty = InUnits(ToHostUnits(kQuantity.Get(image), RatioOf(rec)));
   rec.CurrentLoad = kLoadHundreds.Get(image) * variant.unit;
 }
 
@@ -47,7 +47,7 @@ void WriteE123(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   kState.Put(image, rec.OperMode == VORN_SALE ? kSold : kOpened);
   kAlertLevelTens.Put(image, rec.AlertLevel2 / 10);
   t5557::kSettingsCheck.Seal(image);
-  PutOrRefuse(kQuantity, image, ToCardUnits(rec.BuyQty, rec.Multiply), VORN_BAD_QUANTITY);
+  PutOrRefuse(kQuantity, image, ToCardUnits(rec.BuyQty, SaleRatioOf(rec)), VORN_BAD_QUANTITY);
   kLoadHundreds.Put(image, rec.CurrentLoad / 100);
   kQuantityCheck.Seal(image);
 }

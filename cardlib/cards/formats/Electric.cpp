@@ -47,16 +47,17 @@ void sale_block::RequireFits(const TEData& rec, int32_t max_alert_level1) {
 
 void sale_block::Encode(const TEData& rec, int32_t mode_bits, ByteSpan block) {
   const Layout& at = LayoutOf(rec);
-  const auto put_quantity = [&](const Le24& field, double quantity) {
-    PutOrRefuse(field, block, ToCardUnits(quantity, RatioOf(rec)), VORN_BAD_QUANTITY);
+  const int32_t ratio = RatioOf(rec);
+  const auto put_quantity = [&](const Le24& field, double quantity, int32_t by) {
+    PutOrRefuse(field, block, ToCardUnits(quantity, by), VORN_BAD_QUANTITY);
   };
   at.alert_level1.Put(block, rec.AlertLevel1);
   at.mode_bits.PutLow(block, at.mode_bits.Get(block) ^ mode_bits);
   at.alert_level2.Put(block, rec.AlertLevel2);
   at.current_load.Put(block, rec.CurrentLoad);
-  put_quantity(at.param_qty2, rec.ParamQty2);
-  put_quantity(at.param_qty1, rec.ParamQty1);
-  put_quantity(at.buy_qty, rec.BuyQty);
+  put_quantity(at.param_qty2, rec.ParamQty2, ratio);
+  put_quantity(at.param_qty1, rec.ParamQty1, ratio);
+  put_quantity(at.buy_qty, rec.BuyQty, SaleRatioOf(rec));
   at.sale_check.Seal(block);
 }
 
