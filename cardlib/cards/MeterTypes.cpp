@@ -178,8 +178,16 @@ std::vector<Mark<2>> Sle4442FormatMarks() {
 }
 
 int32_t RatioOf(const TEData& rec) {
-  const Scale scale = FindMeterType(rec.MeterType).scale;
-  return scale == kMultiply || scale == kIfAny ? rec.Multiply : 1;
+  switch (FindMeterType(rec.MeterType).scale) {
+    case kMultiply:
+    case kIfAny:
+      return rec.Multiply;
+    // With a step tariff the meter is told the ratio, and applies it itself.
+    case kUntariffed:
+      return rec.StepMode == 0 ? rec.Multiply : 1;
+    default:
+      return 1;
+  }
 }
 
 int32_t SaleRatioOf(const TEData& rec) {

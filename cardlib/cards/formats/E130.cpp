@@ -39,11 +39,6 @@ constexpr ReadingDay kReadingDate{33};
 
 int32_t Letter(const TEData& rec) { return FindMeterType(rec.MeterType).variant.letter; }
 
-// With a step tariff the meter is told the ratio, and applies it itself.
-bool IsScaled(const TEData& rec) {
-  return FindMeterType(rec.MeterType).scale == Scale::kUntariffed && rec.StepMode == 0;
-}
-
 int32_t State(const TEData& rec) {
   if (rec.OperMode == VORN_OPENING) return 0x00;
   return rec.OperMode == VORN_SALE ? 0xCC : 0xC3;
@@ -79,7 +74,7 @@ CardImage ComposeParameters(const TEData& rec) {
   PutOrRefuse(kRatio, sector, rec.StepMode == 0 ? 1 : rec.Multiply, VORN_BAD_MULTIPLY);
   kSaleMark.Put(sector);
 
-  const double ratio = IsScaled(rec) ? rec.Multiply : 1;
+  const double ratio = SaleRatioOf(rec);
   Require(ratio != 0, VORN_ERROR);
   PutScaled(kBuyQty, sector, rec.BuyQty / ratio, kPerUnit, VORN_BAD_QUANTITY);
   kTwoBlockCheck.Seal(sector);
@@ -107,7 +102,7 @@ void DecodeAnswer(TEData& rec, ByteView answer) {
   rec.MeterNo = s50::MeterNoOf(answer, ByteOrder::kLowFirst).value_or(rec.MeterNo);
   const double surplus = InUnits(s50::kSurplus.Get(answer), kPerUnit);
   const double used = InUnits(s50::kUsedQty.Get(answer), kPerUnit);
-  const int32_t ratio = IsScaled(rec) ? rec.Multiply : 1;
+  const int32_t ratio = RatioOf(rec);
   rec.Surplus = ToSingle(surplus * ratio);
   rec.UsedQty = ToSingle(used * ratio);
   rec.TotalDosage = Narrow<int32_t>(Round(surplus + used) * ratio);
