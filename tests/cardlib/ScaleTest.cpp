@@ -244,5 +244,18 @@ TEST_F(Scales, EveryElectricTypeGivesBackWhatWasSoldInTheUnitsOfItsRule) {
   for (const auto& [number, rule] : Rules()) EXPECT_TRUE(walked.contains(number)) << number;
 }
 
+// Under a step tariff the meter is told the ratio and applies it itself: type 131 then writes
+// the sale in thousandths as sold and takes the meter's report as it stands.
+TEST_F(Scales, AStepTariffLeavesTheRatioToTheMeter) {
+  const auto& [where, meter, reported] = Walks().at(ReadE130);
+  Present(CardKind::kS50, where);
+  const E rec = With(With(Stepped(Electric(131)), &E::Multiply, kRatio), &E::BuyQty, kSold);
+  ASSERT_EQ(Write(rec), 0);
+  EXPECT_EQ(meter({}), 500'000);
+  E read = rec;
+  ASSERT_EQ(Read(read), 0);
+  EXPECT_EQ(reported(read), 500);
+}
+
 }  // namespace
 }  // namespace vorn::test
