@@ -69,8 +69,14 @@ constexpr Mark kOperatorMarker{6, {0x0E, 0x0E}};
 constexpr HeaderFields<Le16, Le40> kHeader{{8}, {10}, {11}};
 constexpr Le16 kPendingAreaCode{27};
 
-// Whether a read of ours looks for a mark at this address.
-bool IsMarkAddress(size_t address);
+// The chip maker's bytes, which it may have write-protected.
+constexpr bool IsChipMakers(size_t address) {
+  return address <= 7 || (address >= 21 && address <= 26);
+}
+
+// Whether our reads take two images, each with its bytes at their card addresses, for the same
+// card: issued as a user card or not, an operator card or not, and with the same format marks.
+bool ReadAlike(ByteView one, ByteView other);
 }  // namespace sle4442
 
 namespace infrared {

@@ -26,6 +26,11 @@ bool HasSle4442FormatMark(ByteView image) {
   return std::ranges::any_of(FormatMarks(), [image](const auto& mark) { return mark.IsOn(image); });
 }
 
+// As detection tells an SLE4442 user card.
+bool IsIssued(ByteView image) {
+  return sle4442::kUserCardMarker.IsOn(image) || HasSle4442FormatMark(image);
+}
+
 // No card answers, so the reader can only be facing a meter.
 CardKind MeterMedium(ReaderType reader, ReadMode mode) {
   Require(reader != ReaderType::kSerial, VORN_TRANSFER_FAILED);
@@ -121,10 +126,10 @@ void Dispatch(TUserCard& card, int32_t port, Record& rec, int32_t no_reader) {
 
 }  // namespace
 
-bool sle4442::IsMarkAddress(size_t address) {
-  const auto covers = [address](const auto& mark) { return mark.Covers(address); };
-  return covers(kUserCardMarker) || covers(kOperatorMarker) ||
-         std::ranges::any_of(FormatMarks(), covers);
+bool sle4442::ReadAlike(ByteView one, ByteView other) {
+  const auto same = [&](const auto& mark) { return mark.IsOn(one) == mark.IsOn(other); };
+  return IsIssued(one) == IsIssued(other) && same(kOperatorMarker) &&
+         std::ranges::all_of(FormatMarks(), same);
 }
 
 // The order of the probes matters: an SLE4442 gives no acknowledgement, so a reader may answer that

@@ -12,10 +12,10 @@ namespace {
 
 int32_t HeaderAddress(CardKind kind) { return kind == CardKind::kSle4442 ? 8 : 0; }
 
-// The chip maker may have write-protected its bytes, where only a mark of ours would matter.
-bool MayBePassedOver(size_t address) {
-  const bool makers = address <= 7 || (address >= 21 && address <= 26);
-  return makers && !sle4442::IsMarkAddress(address);
+CardImage InPlace(ByteView bytes, int32_t start, int32_t length) {
+  CardImage image{};
+  CopyBytes(Slice(bytes, 0, length), image, start);
+  return image;
 }
 
 }  // namespace
@@ -66,10 +66,7 @@ CardImage ReaderSession::Read(int32_t start, int32_t length, CardKind kind) {
 }
 
 CardImage ReaderSession::ReadInPlace(int32_t start, int32_t length, CardKind kind) {
-  const CardImage bytes = Read(start, length, kind);
-  CardImage image{};
-  CopyBytes(Slice(bytes, 0, length), image, start);
-  return image;
+  return InPlace(Read(start, length, kind), start, length);
 }
 
 void ReaderSession::Write(ImageView bytes, int32_t start, int32_t length, CardKind kind) {
@@ -94,10 +91,15 @@ void ReaderSession::WriteProtected(ImageView bytes, int32_t start, int32_t lengt
 void ReaderSession::Verify(ImageView bytes, int32_t start, int32_t length, CardKind kind,
                            size_t always_compared) {
   const CardImage held = Read(start, length, kind);
+  const bool sle4442 = kind == CardKind::kSle4442;
   for (size_t i = 0; i < static_cast<size_t>(length); ++i) {
-    if (kind == CardKind::kSle4442 && i >= always_compared && MayBePassedOver(start + i)) continue;
+    if (sle4442 && i >= always_compared && sle4442::IsChipMakers(start + i)) continue;
     Require(held[i] == bytes[i], VORN_DATA_DIFFERS);
   }
+  // Where the chip maker kept bytes of its own, the card must still read as what was written.
+  Require(
+      !sle4442 || sle4442::ReadAlike(InPlace(bytes, start, length), InPlace(held, start, length)),
+      VORN_DATA_DIFFERS);
 }
 
 int32_t ReaderSession::WriteFailure(CardResult write_result) const {

@@ -59,8 +59,8 @@ class ReaderSession {
                       const PasswordChange& change, size_t always_compared = 0);
 
   // Refuses unless the card holds the bytes. The chip maker's bytes of an SLE4442 can be
-  // write-protected and are passed over, except where a read of ours looks for a mark, and among
-  // the first `always_compared`.
+  // write-protected: they are passed over, except among the first `always_compared`, as long as our
+  // reads still take the card for what was written.
   void Verify(ImageView bytes, int32_t start, int32_t length, CardKind kind,
               size_t always_compared = 0);
 

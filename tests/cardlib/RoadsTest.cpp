@@ -1,8 +1,11 @@
 // What every user card goes through: port modes, detection, the security code and the read-back.
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "simulator/Machine.h"
 #include "simulator/cards/T5557.h"
+#include "simulator/meters/CardMeters.h"
 #include "simulator/readers/MwicReader.h"
 #include "tests/cardlib/Fixture.h"
 
@@ -25,10 +28,10 @@ TPubData AnyCard() {
 
 TEST_F(Roads, TheSecurityCodeFollowsTheHeader) {
   auto& card = NewCard();
+  card.maker_bytes_protected = true;
   ASSERT_EQ(Write(Electric(103)), 0);
   EXPECT_EQ(Dump(card.code), kUsersCode);
 
-  card.maker_bytes_protected = true;
   Faults().steps.clear();
   ASSERT_EQ(Write(With(Electric(103), &TEData::OperMode, VORN_SALE)), 0);
   EXPECT_EQ(Faults().steps,
@@ -149,36 +152,105 @@ TEST_F(Roads, ACodeThatTheCardRefusesIsPresentedOnceAndReportedAsSuch) {
   }
 }
 
-// The chip maker may have protected the first eight bytes, where our reads look for marks.
-TEST_F(Roads, MarksThatTheCardDidNotTakeAreNoSuccess) {
-  const AnyRecord openings[] = {Electric(102), Electric(103), Water(203), Third(311)};
-  for (const AnyRecord& opening : openings) {
-    SCOPED_TRACE(std::visit([](const auto& rec) { return rec.MeterType; }, opening));
-    NewCard().maker_bytes_protected = true;
-    EXPECT_EQ(Write(opening), -22);
-  }
-
-  // Once the marks are there, the card is of use.
-  for (const int32_t type : {102, 103}) {
+// The chip maker may have protected its first eight bytes, and kept its own 81 15 where an
+// opening puts the user-card marker. A write stands when the card still reads as what was written.
+TEST_F(Roads, ACardWhoseMakerKeptItsFirstBytesTakesWhatItCanReadBack) {
+  const auto opened = [](const AnyRecord& opening) {
     auto& card = NewCard();
-    ASSERT_EQ(Write(Electric(type)), 0);
     card.maker_bytes_protected = true;
-    EXPECT_EQ(Write(With(Electric(type), &TEData::OperMode, VORN_SALE)), 0) << type;
+    return std::pair<sim::Sle4442&, int32_t>{card, Write(opening)};
+  };
+  const auto type_of = [](const AnyRecord& rec) {
+    return std::visit([](const auto& r) { return r.MeterType; }, rec);
+  };
+
+  // The E102 mark lies among those bytes, and every E102 read would refuse the card.
+  EXPECT_EQ(opened(Electric(102)).second, -22);
+
+  for (const AnyRecord& opening :
+       {AnyRecord{Electric(103)}, AnyRecord{Water(203)}, AnyRecord{Third(311)}}) {
+    const int32_t type = type_of(opening);
+    SCOPED_TRACE(type);
+    auto [card, result] = opened(opening);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(Dump(card.memory, 0, 8), "A2 13 10 91 FF FF 81 15");
+    EXPECT_EQ(ReadHeader(type), kOurHeader);
+    EXPECT_EQ(ReadHeader(0), kOurHeader);
+    EXPECT_EQ(std::get<0>(ReadOldHeader()), kOurHeader);
   }
 
-  // The user-card marker took when the card was opened for another meter, but the E102 mark lies
-  // before it, and every E102 read would refuse the card.
-  NewCard();
-  ASSERT_EQ(Write(Electric(103)), 0);
-  sim::Slot().Find<sim::Sle4442>()->maker_bytes_protected = true;
-  EXPECT_EQ(Write(Electric(102)), -22);
+  // The meter takes it, the record reads, and the next sale stands.
+  auto& electric = opened(Electric(103)).first;
+  sim::ElectricMeter meter;
+  meter.used = 120;
+  ASSERT_TRUE(meter.TakeCard(electric.memory));
+  TEData read = With(Electric(103), &TEData::OperMode, VORN_SALE);
+  ASSERT_EQ(Read(read), 0);
+  EXPECT_EQ(std::tuple(read.TotalDosage, read.UsedQty), std::tuple(500, 120));
+  EXPECT_EQ(Write(With(Electric(103), &TEData::OperMode, VORN_SALE)), 0);
 
-  // The card would still read as issued.
+  auto& water = opened(Water(203)).first;
+  sim::WaterMeter water_meter;
+  ASSERT_TRUE(water_meter.TakeCard(water.memory));
+  TWData water_read = Water(203);
+  EXPECT_EQ(Read(water_read), 0);
+  EXPECT_EQ(Write(With(Water(203), &TWData::WriteHeader, 0)), 0);
+
+  // Nor can such a card become an operator card.
+  opened(Electric(103));
+  EXPECT_EQ(WriteOPCard(kPort, VORN_SLE4442, 7, "secret"), -22);
+}
+
+// Cards in the field whose bytes 6-7 never took the user-card marker.
+TEST_F(Roads, AFieldCardWithoutTheMarkerTakesItsWritesAndIsErased) {
+  const std::pair<AnyRecord, AnyRecord> cards[] = {
+      {Electric(103), With(Electric(103), &TEData::OperMode, VORN_SALE)},
+      {Water(203), With(Water(203), &TWData::WriteHeader, 0)},
+      {Third(311), Third(311)},
+  };
+  const std::pair<std::string, std::function<int32_t(const AnyRecord&)>> writes[] = {
+      {"new area code", [](const AnyRecord&) { return WriteNewAreaCode(kPort, 103, 0x0677); }},
+      {"pending area code",
+       [](const AnyRecord&) { return Write_Old_Card(kPort, 0x0677, 1, 0x1234, 0x12, 0); }},
+      {"same user", [](const AnyRecord& sale) { return Write(sale); }},
+  };
+  for (const auto& [opening, sale] : cards) {
+    for (const auto& [name, write] : writes) {
+      SCOPED_TRACE(name);
+      auto& card = NewCard();
+      ASSERT_EQ(Write(opening), 0);
+      Poke(card.memory, 6, "81 15");
+      card.maker_bytes_protected = true;
+      EXPECT_EQ(write(sale), 0);
+      if (name != "same user") {
+        EXPECT_EQ(Dump(card.memory, 27, 2), "77 06");
+      }
+      EXPECT_EQ(ReadHeader(0), kOurHeader);
+    }
+  }
+
   auto& card = NewCard();
   ASSERT_EQ(Write(Electric(103)), 0);
+  Poke(card.memory, 6, "81 15");
   card.maker_bytes_protected = true;
+  EXPECT_EQ(ClearCard(kPort, VORN_SLE4442), 0);
+  EXPECT_EQ(Dump(card.code), "FF FF FF");
+  EXPECT_TRUE(std::ranges::all_of(Slice(card.memory, 8, 13), [](uint8_t b) { return b == 0xFF; }));
+  EXPECT_TRUE(
+      std::ranges::all_of(Slice(card.memory, 27, 228), [](uint8_t b) { return b == 0xFF; }));
+
+  // One that still reads as issued is not erased.
+  auto& issued = NewCard();
+  ASSERT_EQ(Write(Electric(103)), 0);
+  issued.maker_bytes_protected = true;
   EXPECT_EQ(ClearCard(kPort, VORN_SLE4442), -22);
-  EXPECT_EQ(Dump(card.memory, 6, 2), "0D 0D");
+  EXPECT_EQ(Dump(issued.memory, 6, 2), "0D 0D");
+
+  // Nor is an opening that moves the card to E102, whose mark would not take.
+  auto& moved = NewCard();
+  ASSERT_EQ(Write(Electric(103)), 0);
+  moved.maker_bytes_protected = true;
+  EXPECT_EQ(Write(Electric(102)), -22);
 }
 
 TEST_F(Roads, MetersShareACardUnlessOneWouldUndoAnother) {

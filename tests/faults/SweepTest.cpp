@@ -200,11 +200,7 @@ void StartWith(int reader_type) {
 
 using Insert = std::function<void()>;
 
-void FactorySle4442() { Slot().Insert<sim::Sle4442>(); }
-// A card whose maker protected its first bytes cannot take the marks of an opening, but one that
-// holds them can still be sold to.
-void ProtectMakersBytes() { Slot().Find<sim::Sle4442>()->maker_bytes_protected = true; }
-void AsItIs() {}
+void FactorySle4442() { Slot().Insert<sim::Sle4442>().maker_bytes_protected = true; }
 void At24c02() { Slot().Insert<sim::At24c02>(); }
 void BlankT5557() { Slot().Insert<sim::T5557>(); }
 void NewS50() { Slot().Insert<sim::S50>(); }
@@ -226,14 +222,13 @@ Sale Opening(std::string name, int reader, Insert insert, AnyRecord opening, Cas
 
 // A sale on a card that was opened before.
 Sale Selling(std::string name, int reader, Insert insert, AnyRecord opening, AnyRecord sale,
-             Cases unseen = {}, Cases stuck = {}, Insert after_opening = AsItIs) {
+             Cases unseen = {}, Cases stuck = {}) {
   return {.name = std::move(name),
           .prepare =
               [=] {
                 StartWith(reader);
                 insert();
                 ASSERT_EQ(Write(opening), 0);
-                after_opening();
               },
           .sell = [=] { return Write(sale) == 0; },
           .unseen = std::move(unseen),
@@ -303,8 +298,8 @@ std::vector<Sale> OwnCards() {
                           : Cases{};
     sales.push_back(
         Selling("AT24C02 sale" + on, reader, At24c02, Electric(101), ElectricSale(101)));
-    sales.push_back(Selling("SLE4442 sale" + on, reader, FactorySle4442, Electric(103),
-                            ElectricSale(103), {}, {}, ProtectMakersBytes));
+    sales.push_back(
+        Selling("SLE4442 sale" + on, reader, FactorySle4442, Electric(103), ElectricSale(103)));
     sales.push_back(
         Opening("SLE4442 opening" + on, reader, FactorySle4442, Electric(103), {}, code_astray));
   }
@@ -341,7 +336,6 @@ Sale OwnFamily(int reader) {
                 SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器0端口=1\n");
                 FactorySle4442();
                 ASSERT_EQ(write({{"iOpert", "1"}, {"TotalDosage", "100"}}), 1);
-                ProtectMakersBytes();
               },
           .sell =
               [=] {

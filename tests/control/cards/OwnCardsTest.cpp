@@ -115,6 +115,18 @@ TEST_F(OwnCards, ASaleThroughASerialReader) {
   EXPECT_FALSE(sim::SerialLines()[1].open);
 }
 
+// A card in the field whose maker kept its own bytes where the user-card marker goes.
+TEST_F(OwnCards, ACardWithoutTheMarkerTakesANewAreaCode) {
+  SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器0端口=1\n");
+  auto& card = sim::Slot().Insert<sim::Sle4442>();
+  ASSERT_EQ(WriteMeter(kJson, {{"iOpert", "1"}, {"TotalDosage", "100"}}), 1);
+  Poke(card.memory, 6, "81 15");
+  card.maker_bytes_protected = true;
+  ASSERT_EQ(WriteMeter(kJson, {}, {{"CardVersion", "1"}, {"NewArea", "9"}}), 1);
+  EXPECT_EQ(Dump(card.memory, 27, 2), "09 00");
+  EXPECT_EQ(Dump(card.memory, 220, 3), "96 00 00");
+}
+
 // After -1 a cashier would try again, and the third wrong code locks the card.
 TEST_F(OwnCards, ACodeThatTheCardRefusesIsReportedAsSuch) {
   for (const int reader : {0, 4}) {
