@@ -222,11 +222,13 @@ typedef struct TEData {
   int32_t ReturnByte4;
   int32_t ParamQty1; /* both */
   int32_t ParamQty2; /* both */
-  int32_t ModeBits;  /* both */
-  int32_t StepMode;  /* write: 0, Price0 alone; otherwise Price and StepQty */
-  float Price0;      /* write */
-  float Price[4];    /* write */
-  float StepQty[4];  /* write */
+  /* both: the meter's mode, two bits, or one where the card is the infrared exchange. A write
+   * refuses a mode that its card cannot hold with VORN_E_BAD_ALERT_LEVEL1. */
+  int32_t ModeBits;
+  int32_t StepMode; /* write: 0, Price0 alone; otherwise Price and StepQty */
+  float Price0;     /* write */
+  float Price[4];   /* write */
+  float StepQty[4]; /* write */
   uint8_t Reserved156[4];
   double StepDateTime;  /* write */
   int32_t ParamVersion; /* write */

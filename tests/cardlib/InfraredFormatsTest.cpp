@@ -42,13 +42,20 @@ TEST_F(InfraredFormats, E120WritesOverTheImageThatWasRead) {
     std::ranges::fill(card, 0x00);
     E rec = With(With(Electric(type), &E::OperMode, oper_mode), &E::Multiply, 10);
     rec.AlertLevel1 = 300;
-    rec.ModeBits = 2;
+    rec.ModeBits = 1;
     rec.ParamQty1 = 300;
     rec.ParamQty2 = 200;
     ASSERT_EQ(Write(rec, kMemory), 0);
     EXPECT_EQ(Dump(card, 0, 33),
               start + " 12 00 01 34 12 00 00 00 EE EE EE EE EE " + block + " EE");
     EXPECT_EQ(Dump(card, 63, 2), "EE 00");
+
+    // The card keeps one bit of the mode.
+    const cardlib::CardImage before = card;
+    for (const int32_t mode : {2, -1}) {
+      EXPECT_EQ(Write(With(rec, &E::ModeBits, mode), kMemory), -38);
+      EXPECT_EQ(card, before);
+    }
   }
 }
 

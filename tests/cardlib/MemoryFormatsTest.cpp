@@ -118,15 +118,17 @@ TEST_F(MemoryFormats, E103ScalesOnlyForTransformerMeters) {
   }
 }
 
-// The mode bits are laid over the alarm level's high byte, and read from its two low bits.
+// The mode bits are laid over the alarm level's high byte, and read from its two low bits: a mode
+// of more bits would change the level.
 TEST_F(MemoryFormats, E103TakesAnAlarmLevelAndModeOnlyWhenBothCanBeReadBack) {
   const struct {
     int32_t alert_level1, mode_bits, result;
     std::string bytes;
   } cases[] = {
-      {255, 1, 0, "FF 01"},    {255, 3, 0, "FF 03"},     {1023, 0, 0, "FF 03"},
-      {256, 0, 0, "00 01"},    {256, 1, -38, "FF FF"},   {300, 1, -38, "FF FF"},
-      {1023, 2, -38, "FF FF"}, {300, 0x100, 0, "2C 01"},
+      {255, 1, 0, "FF 01"},    {255, 3, 0, "FF 03"},   {1023, 0, 0, "FF 03"},
+      {256, 0, 0, "00 01"},    {256, 1, -38, "FF FF"}, {300, 1, -38, "FF FF"},
+      {1023, 2, -38, "FF FF"}, {100, 4, -38, "FF FF"}, {300, 0x100, -38, "FF FF"},
+      {100, -1, -38, "FF FF"},
   };
   for (const auto& [alert_level1, mode_bits, result, bytes] : cases) {
     SCOPED_TRACE(testing::Message() << alert_level1 << " with mode " << mode_bits);

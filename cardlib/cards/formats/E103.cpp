@@ -20,6 +20,9 @@ constexpr Mark kSold{19, {0xC3}};
 constexpr Mark kTakenByMeter{19, {'Z'}};
 constexpr U8 kStatusBits{20};
 
+// Two bits.
+constexpr int32_t kMaxModeBits = 3;
+
 constexpr int32_t kBlockStart = 208;
 constexpr int32_t kBlockSize = 32;
 
@@ -62,8 +65,8 @@ void ReadE103(TUserCard& card, int32_t port, TEData& rec) {
 void WriteE103(TUserCard& card, int32_t /*port*/, const TEData& rec) {
   // The mode is read from the two low bits of the alarm level's high byte, over which its bits are
   // laid: beside any mode but 0, the level must leave that byte empty.
-  const bool has_mode = LowByte(rec.ModeBits) != 0;
-  sale_block::RequireFits(rec, has_mode ? U8::kMax : sale_block::kMaxAlertLevel1);
+  const bool has_mode = rec.ModeBits != 0;
+  sale_block::RequireFits(rec, kMaxModeBits, has_mode ? U8::kMax : sale_block::kMaxAlertLevel1);
   const ByteSpan block = card.Claim(kBlockStart, kBlockSize);
   std::ranges::fill(block, 0);
   sale_block::Encode(rec, rec.ModeBits, block);

@@ -16,7 +16,9 @@ constexpr size_t kBlockSize = 24;
 // It begins on the block's last check byte, so that it ends within the short form's 47 bytes.
 constexpr size_t kReturnArea = 39;
 
+// The card keeps one bit of the mode.
 constexpr int32_t kModeBit = 0x40;
+constexpr int32_t kMaxModeBits = 1;
 constexpr int32_t kHighBit = 0x80;
 constexpr int32_t kAlertLevel1Bits = 0x3FFF;
 
@@ -53,7 +55,7 @@ void ReadE120(TUserCard& card, int32_t /*port*/, TEData& rec) {
 }
 
 void WriteE120(TUserCard& card, int32_t /*port*/, const TEData& rec) {
-  sale_block::RequireFits(rec);
+  sale_block::RequireFits(rec, kMaxModeBits);
   sale_block::Encode(rec, rec.ModeBits != 0 ? kModeBit : 0, card.Claim(kBlockStart, kBlockSize));
   infrared::kLetter.Put(card.Image, FindMeterType(rec.MeterType).variant.letter);
   infrared::kMark.Put(card.Image);

@@ -6,8 +6,11 @@
 
 namespace vorn::cardlib {
 
-void RequireLimitsFit(const TEData& rec, int32_t max_alert_level1) {
+void RequireLimitsFit(const TEData& rec, int32_t max_alert_level1,
+                      std::optional<int32_t> max_mode_bits) {
   RequireInRange(rec.CurrentLoad, 1, Le16::kMax, VORN_BAD_CURRENT_LOAD);
+  // A mode that the card cannot hold would be read back as another one, or change the level.
+  if (max_mode_bits) RequireInRange(rec.ModeBits, 0, *max_mode_bits, VORN_E_BAD_ALERT_LEVEL1);
   RequireInRange(rec.AlertLevel1, 1, max_alert_level1, VORN_E_BAD_ALERT_LEVEL1);
   RequireInRange(rec.AlertLevel2, 1, Le16::kMax, VORN_E_BAD_ALERT_LEVEL2);
 }
@@ -39,10 +42,10 @@ const sale_block::Layout& sale_block::LayoutOf(const TEData& rec) {
   return layout != nullptr ? *layout : kLayout;
 }
 
-void sale_block::RequireFits(const TEData& rec, int32_t max_alert_level1) {
+void sale_block::RequireFits(const TEData& rec, int32_t max_mode_bits, int32_t max_alert_level1) {
   RequireBelow(rec.BuyQty, 0x1p24, VORN_BAD_QUANTITY);
   RequireKeysFit(rec, Le40::kMax, Le16::kMax);
-  RequireLimitsFit(rec, max_alert_level1);
+  RequireLimitsFit(rec, max_alert_level1, max_mode_bits);
 }
 
 void sale_block::Encode(const TEData& rec, int32_t mode_bits, ByteSpan block) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "cardlib/cards/CardFields.h"
 #include "common/Bytes.h"
@@ -13,8 +14,10 @@ namespace vorn::cardlib {
 // The purchase count is one byte, and FF is an erased one.
 constexpr int32_t kMaxTradeTimes = 254;
 
-// The load limit and the two alarm levels, in the order in which the writers test them.
-void RequireLimitsFit(const TEData& rec, int32_t max_alert_level1);
+// The load limit and the two alarm levels, in the order in which the writers test them. A format
+// that keeps the mode with the first alarm level tests the mode with it.
+void RequireLimitsFit(const TEData& rec, int32_t max_alert_level1,
+                      std::optional<int32_t> max_mode_bits = std::nullopt);
 
 // The meter's return area: twice a word and two bytes. The newer meters' bytes are reported one by
 // one; of the older meters' only the larger of each pair.
@@ -62,7 +65,8 @@ const Layout& LayoutOf(const TEData& rec);
 // The meters take ten bits of it.
 constexpr int32_t kMaxAlertLevel1 = 1023;
 
-void RequireFits(const TEData& rec, int32_t max_alert_level1 = kMaxAlertLevel1);
+void RequireFits(const TEData& rec, int32_t max_mode_bits,
+                 int32_t max_alert_level1 = kMaxAlertLevel1);
 
 // Writes the sale, with the bits of `mode_bits` inverted in the mode byte.
 void Encode(const TEData& rec, int32_t mode_bits, ByteSpan block);
