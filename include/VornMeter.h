@@ -25,7 +25,10 @@ enum { VORN_PORT_MEMORY = -1, VORN_PORT_OPENED = 0 };
 enum VornResult {
   VORN_OK = 0,
   VORN_TRANSFER_FAILED = -1,
-  VORN_PASSWORD_NOT_CHANGED = -4, /* or refused by the card: check the keys before trying again */
+  /* Or refused by the card. Each refused code takes one of an SLE4442's three tries, and an
+   * accepted one gives them back; a card opened under another PasswordSeed refuses the right one.
+   * Write nothing more to the card until the key that it was opened with is known. */
+  VORN_PASSWORD_NOT_CHANGED = -4,
   VORN_CARD_NOT_RECOGNISED = -5,
   VORN_HEADER_TYPE_UNKNOWN = -6,
   VORN_ERROR = -7,
