@@ -313,7 +313,8 @@ int32_t __stdcall OpenComm(int32_t port);
 int32_t __stdcall CloseComm(void);
 
 /* User cards. Before reading a record, set its MeterType, AreaCode, CardType, UserNo and Slot.
- * An infrared meter is read once, by ReadPubData; its records are then read with port 0. */
+ * An infrared meter is read once, by ReadPubData; its records are then read with port 0.
+ * ReadPubData ignores `reserved`: pass 1, as the control does. */
 int32_t __stdcall ReadPubData(int32_t port, TPubData* pub, int32_t reserved);
 int32_t __stdcall ReadEData(int32_t port, TEData* rec);
 int32_t __stdcall ReadWData(int32_t port, TWData* rec);
