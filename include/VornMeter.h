@@ -25,7 +25,10 @@ enum { VORN_PORT_MEMORY = -1, VORN_PORT_OPENED = 0 };
 enum VornResult {
   VORN_OK = 0,
   VORN_TRANSFER_FAILED = -1,
-  VORN_PASSWORD_NOT_CHANGED = -4, /* or refused by the card: check the keys before trying again */
+  /* Or refused by the card. Each refused code takes one of an SLE4442's three tries, and an
+   * accepted one gives them back; a card opened under another PasswordSeed refuses the right one.
+   * Write nothing more to the card until the key that it was opened with is known. */
+  VORN_PASSWORD_NOT_CHANGED = -4,
   VORN_CARD_NOT_RECOGNISED = -5,
   VORN_HEADER_TYPE_UNKNOWN = -6,
   VORN_ERROR = -7,
@@ -312,7 +315,8 @@ int32_t __stdcall OpenComm(int32_t port);
 int32_t __stdcall CloseComm(void);
 
 /* User cards. Before reading a record, set its MeterType, AreaCode, CardType, UserNo and Slot.
- * An infrared meter is read once, by ReadPubData; its records are then read with port 0. */
+ * An infrared meter is read once, by ReadPubData; its records are then read with port 0.
+ * ReadPubData ignores `reserved`: pass 1, as the control does. */
 int32_t __stdcall ReadPubData(int32_t port, TPubData* pub, int32_t reserved);
 int32_t __stdcall ReadEData(int32_t port, TEData* rec);
 int32_t __stdcall ReadWData(int32_t port, TWData* rec);
