@@ -206,8 +206,8 @@ typedef struct TEData {
   int32_t MetConst;    /* both: pulses per unit; a read of type 105 also takes it */
   int32_t CurrentLoad; /* both */
   int32_t AlertLevel2; /* both */
-  /* both. Types 103 to 105, 113 and 114 keep it in the byte of ModeBits: with ModeBits other than
-   * 0 it must be below 256, or the write answers VORN_E_BAD_ALERT_LEVEL1. */
+  /* both. Each electricity type on an SLE4442 but 102 keeps its high byte in that of ModeBits: with
+   * ModeBits other than 0 it must be below 256, or the write answers VORN_E_BAD_ALERT_LEVEL1. */
   int32_t AlertLevel1;
   int32_t TradeTimes;  /* both; reads of types 101 and 102 also take it, above 0 */
   int32_t TotalDosage; /* read: the total bought, as the card reports it. No write takes it. */

@@ -54,10 +54,28 @@ constexpr Water kW234{ReadW234, WriteW234, CheckW234};
 constexpr Water kW235{ReadW235, WriteW235, CheckW235};
 constexpr Water kW250{ReadW250};
 
+// The columns after the variant that few rows set, by name. The two that say who writes the sale
+// follow the variant where a row sets them, and their values name them: kDirect, or kWholeList and
+// the function that gets the list.
+constexpr MeterType NeedsTradeTimes(MeterType type) {
+  type.needs_trade_times = true;
+  return type;
+}
+
+constexpr MeterType HeaderReadAs(CardKind medium, MeterType type) {
+  type.header_medium = medium;
+  return type;
+}
+
+constexpr MeterType Retired(MeterType type) {
+  type.retired = true;
+  return type;
+}
+
 // clang-format off
 constexpr MeterType kMeterTypes[] = {
-    {101, 101, kAt24c02,       Header::kAt24c02,     kE101, kMultiply,   F::kE101, {}, kImage, nullptr, {}, true},
-    {102, 102, kSle4442,       Header::kSle4442,     kE102, kNone,       F::kE102, {}, kImage, nullptr, {}, true},
+    NeedsTradeTimes({101, 101, kAt24c02, Header::kAt24c02, kE101, kMultiply, F::kE101}),
+    NeedsTradeTimes({102, 102, kSle4442, Header::kSle4442, kE102, kNone,     F::kE102}),
     {103, 103, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, {'A'}},
     {104, 104, kSle4442,       Header::kSle4442,     kE103, kMultiply,   F::kE103, {'C'}},
     {105, 105, kSle4442,       Header::kSle4442,     kE103, kNoneAsOne,  F::kE103, {.letter = 'B', .counts_pulses = true}},
@@ -72,14 +90,14 @@ constexpr MeterType kMeterTypes[] = {
     {124, 124, kT5557,         Header::kByFormat,    kE123, kSaleOnly,   F::kNibbleTag, {0x70, 100'000}},
     // These two have setting cards only; the header of the second is read as the first's.
     {125, 125, kT5557,         Header::kByFormat,    {},    kNone,       F::kStepTag},
-    {126, 126, {},             Header::kNone,        {},    kNone,       F::kStepTag, {}, kImage, nullptr, kT5557},
+    HeaderReadAs(kT5557, {126, 126, {}, Header::kNone, {}, kNone, F::kStepTag}),
     {127, 127, kT5557,         Header::kLetterT5557, kE122, kIfAny,      F::kLetterTag, {'A'}},
     {128, 128, kT5557,         Header::kByFormat,    kE128, kNone,       F::kStepTag, {0xA}},
     {129, 129, kT5557,         Header::kByFormat,    kE128, kNone,       F::kStepTag, {0x9}},
     {130, 130, kS50,           Header::kByFormat,    kE130, kNone,       F::kS50Electric, {'A'}, kDirect},
     {131, 131, kS50,           Header::kByFormat,    kE130, kUntariffed, F::kS50Electric, {'C'}, kDirect},
 
-    {201, 202, {},             Header::kNone,        {},    kNone,       F::kUnknown, {}, kImage, nullptr, {}, false, true},
+    Retired({201, 202, {}, Header::kNone, {}, kNone, F::kUnknown}),
     // The water records count tenths unless their unit says otherwise, and take 56 bytes each.
     {203, 203, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {0xFA}},
     {204, 204, kSle4442,       Header::kSle4442,     kW203, kNone,       F::kW203, {.letter = 0xF5, .size = 40}},

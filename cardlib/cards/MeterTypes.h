@@ -94,6 +94,8 @@ struct Variant {
   uint8_t form = 0;
   // The meter reports the pulses left of the unit that it has begun.
   bool counts_pulses = false;
+
+  friend bool operator==(const Variant&, const Variant&) = default;
 };
 
 // The two bytes by which the cards of a format are known: to its meters, to its reader, and to the
@@ -121,6 +123,9 @@ struct Format {
   const FormatMark* mark = nullptr;
   // For the formats that share the sale block: where its fields lie.
   const sale_block::Layout* block = nullptr;
+
+  // Two formats are one where they share their functions, their mark and their layout.
+  friend bool operator==(const Format&, const Format&) = default;
 };
 
 struct MeterType {
@@ -141,6 +146,8 @@ struct MeterType {
   bool needs_trade_times = false;
   // No meter takes its cards any more: refused with a code of its own.
   bool retired = false;
+
+  friend bool operator==(const MeterType&, const MeterType&) = default;
 
   // Without functions when the type is not of this record's family.
   template <class Record>

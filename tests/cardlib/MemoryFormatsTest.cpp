@@ -1,6 +1,8 @@
 // The formats of the contact memory cards.
 #include <cmath>
+#include <set>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "tests/cardlib/Fixture.h"
 
 namespace vorn::test {
@@ -68,19 +70,25 @@ TEST_F(MemoryFormats, E102CarriesThePurchaseCount) {
 }
 
 TEST_F(MemoryFormats, E103ScalesOnlyForTransformerMeters) {
+  // `ratio` is what the card map divides and multiplies by: Multiply (10 here) for the types that
+  // scale, and 1 for the others.
   const struct {
     int32_t type;
-    std::string letter, quantities;
+    std::string letter;
+    int32_t ratio;
+    std::string quantities;
     float used;
   } cases[] = {
-      {103, "41", "C8 00 00 2C 01 00 F4 01 00 B4", 120},
-      {113, "41", "C8 00 00 2C 01 00 F4 01 00 B4", 120},
-      {105, "42", "C8 00 00 2C 01 00 F4 01 00 B4", 120.6F},  // 40 x 16 pulses of 1600 are left.
-      {104, "43", "14 00 00 1E 00 00 32 00 00 93", 1200},
-      {114, "43", "14 00 00 1E 00 00 32 00 00 93", 1200},
+      {103, "41", 1, "C8 00 00 2C 01 00 F4 01 00 B4", 120},
+      {113, "41", 1, "C8 00 00 2C 01 00 F4 01 00 B4", 120},
+      {105, "42", 1, "C8 00 00 2C 01 00 F4 01 00 B4", 120.6F},  // 40 x 16 pulses of 1600 are left.
+      {104, "43", 10, "14 00 00 1E 00 00 32 00 00 93", 1200},
+      {114, "43", 10, "14 00 00 1E 00 00 32 00 00 93", 1200},
   };
-  for (const auto& [type, letter, quantities, used] : cases) {
+  std::set<int32_t> tried;
+  for (const auto& [type, letter, ratio, quantities, used] : cases) {
     SCOPED_TRACE(type);
+    tried.insert(type);
     Bytes& card = NewSle4442();
     TEData rec = With(Electric(type), &TEData::Multiply, 10);
     rec.ParamQty1 = 300;
@@ -97,7 +105,7 @@ TEST_F(MemoryFormats, E103ScalesOnlyForTransformerMeters) {
     Poke(card, 19, "5A 84");
     Poke(card, 224, "F4 01 00 78 00 00 28 C0 01 02 FF 04 05 06 07 08");
     ASSERT_EQ(Read(read), 0);
-    const int32_t total = letter == "43" ? 5000 : 500;
+    const int32_t total = 500 * ratio;
     EXPECT_EQ(std::tuple(read.BuyQty, read.ParamQty1, read.ParamQty2, read.TotalDosage),
               std::tuple(500, 300, 200, total));
     EXPECT_EQ(std::tuple(read.StatusBits, read.ModeBits, read.UsedQty), std::tuple(0x84, 1, used));
@@ -114,6 +122,11 @@ TEST_F(MemoryFormats, E103ScalesOnlyForTransformerMeters) {
       card[19] = 'Z';
       ASSERT_EQ(Write(With(rec, &TEData::OperMode, mode)), 0);
       EXPECT_EQ(card[19], 0xC3);
+    }
+  }
+  for (const cardlib::MeterType& type : cardlib::AllMeterTypes()) {
+    if (type.format == cardlib::FindMeterType(103).format) {
+      EXPECT_TRUE(tried.contains(type.first)) << "type " << type.first << " shares E103's format";
     }
   }
 }
@@ -138,6 +151,27 @@ TEST_F(MemoryFormats, E103TakesAnAlarmLevelAndModeOnlyWhenBothCanBeReadBack) {
     rec.ModeBits = mode_bits;
     EXPECT_EQ(Write(rec), result);
     EXPECT_EQ(Dump(card, 208, 2), bytes);
+  }
+}
+
+// The rule that the header and the guide give in place of a list of types: on an SLE4442, every
+// electricity type but 102 lays the mode over the alarm level's high byte.
+TEST_F(MemoryFormats, OnAnSle4442OnlyType102TakesAHighAlarmLevelWithAMode) {
+  for (const cardlib::MeterType& type : cardlib::AllMeterTypes()) {
+    if (type.medium != cardlib::CardKind::kSle4442 || type.FormatFor<TEData>().read == nullptr)
+      continue;
+    for (int32_t number = type.first; number <= type.last; ++number) {
+      SCOPED_TRACE(number);
+      const Bytes& card = NewSle4442();
+      const Bytes blank = card;
+      const TEData rec =
+          With(With(Electric(number), &TEData::AlertLevel1, 256), &TEData::Multiply, 10);
+      EXPECT_EQ(Write(With(rec, &TEData::ModeBits, 1)), number == 102 ? 0 : -38);
+      if (number != 102) {
+        EXPECT_EQ(card, blank);
+      }
+      EXPECT_EQ(Write(rec), 0);
+    }
   }
 }
 

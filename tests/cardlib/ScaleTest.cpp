@@ -7,7 +7,6 @@
 #include <set>
 
 #include "cardlib/cards/MeterTypes.h"
-#include "cardlib/cards/formats/Formats.h"
 #include "cardlib/reader/CardKeys.h"
 #include "cardlib/reader/Passwords.h"
 #include "simulator/cards/S50.h"
@@ -75,10 +74,12 @@ float Total(const E& rec) { return static_cast<float>(rec.TotalDosage); }
 float Used(const E& rec) { return rec.UsedQty; }
 float Left(const E& rec) { return rec.Surplus; }
 
-const std::map<decltype(Format<E>::read), Walk>& Walks() {
+// Each format's meter, by the format's lowest type. A format is its functions, its mark and the
+// layout of its sale block, so that one which only moves fields has a meter of its own here.
+const std::map<int32_t, Walk>& Walks() {
   using enum Where;
-  static const std::map<decltype(Format<E>::read), Walk> kWalks = {
-      {ReadE101,
+  static const std::map<int32_t, Walk> kWalks = {
+      {101,
        {kCard,
         [](ByteSpan card) {
           const int32_t sale = Le(ShiftRegisterDecipher(card, 3, CardKeys::Load()), 5, 2);
@@ -86,19 +87,19 @@ const std::map<decltype(Format<E>::read), Walk>& Walks() {
           return sale;
         },
         Total}},
-      {ReadE102,
+      {102,
        {kCard,
         [](ByteSpan card) {
           PutLe(card, 226, 3, Le(card, 209, 3));
           return Le(card, 209, 3);
         },
         Total}},
-      {ReadE103, {kCard, TakingSaleBlock(19, 208), Total}},
-      {ReadE120, {kMemory, TakingSaleBlock(2, 16), Total}},
+      {103, {kCard, TakingSaleBlock(19, 208), Total}},
+      {120, {kMemory, TakingSaleBlock(2, 16), Total}},
       // An opening writes the meter's totals itself.
-      {ReadE122, {kCard, [](ByteSpan card) { return Le(card, 12, 3); }, Total}},
+      {122, {kCard, [](ByteSpan card) { return Le(card, 12, 3); }, Total}},
       // The meter puts what was used in the place of the purchase: here all of it.
-      {ReadE123,
+      {123,
        {kCard,
         [](ByteSpan card) {
           card[5] |= 0x70;
@@ -107,7 +108,7 @@ const std::map<decltype(Format<E>::read), Walk>& Walks() {
         },
         Used}},
       // Bought and left in hundredths, of which the meter has used nothing.
-      {ReadE128,
+      {128,
        {kCard,
         [](ByteSpan card) {
           const int32_t hundredths = HexDigits{Hi(19), 7}.Get(card);
@@ -119,7 +120,7 @@ const std::map<decltype(Format<E>::read), Walk>& Walks() {
         },
         Left}},
       // Bought and left in thousandths, in the sector after the sale's two.
-      {ReadE130,
+      {130,
        {kCard,
         [](ByteSpan /*card*/) {
           sim::S50& card = *inserted_s50;
@@ -134,6 +135,13 @@ const std::map<decltype(Format<E>::read), Walk>& Walks() {
         Left}},
   };
   return kWalks;
+}
+
+const Walk* WalkOf(const MeterType& type) {
+  for (const auto& [lowest, walk] : Walks()) {
+    if (FindMeterType(lowest).format == type.format) return &walk;
+  }
+  return nullptr;
 }
 
 // What the rules of a type make of a sale of kSold at Multiply kRatio, and of Multiply 0.
@@ -212,9 +220,9 @@ TEST_F(Scales, EveryElectricTypeGivesBackWhatWasSoldInTheUnitsOfItsRule) {
     for (int32_t number = type.first; number <= type.last; ++number) {
       SCOPED_TRACE(number);
       walked.insert(number);
-      const auto walk = Walks().find(format.read);
-      ASSERT_NE(walk, Walks().end()) << "a format that the walk does not know";
-      const auto& [where, meter, reported] = walk->second;
+      const Walk* walk = WalkOf(type);
+      ASSERT_NE(walk, nullptr) << "a format that the walk does not know";
+      const auto& [where, meter, reported] = *walk;
       const auto rule = Rules().find(number);
       ASSERT_NE(rule, Rules().end()) << "a type whose rule the walk does not know";
       const int32_t port = where == Where::kMemory ? kMemory : kPort;
@@ -247,7 +255,7 @@ TEST_F(Scales, EveryElectricTypeGivesBackWhatWasSoldInTheUnitsOfItsRule) {
 // Under a step tariff the meter is told the ratio and applies it itself: type 131 then writes
 // the sale in thousandths as sold and takes the meter's report as it stands.
 TEST_F(Scales, AStepTariffLeavesTheRatioToTheMeter) {
-  const auto& [where, meter, reported] = Walks().at(ReadE130);
+  const auto& [where, meter, reported] = Walks().at(130);
   Present(CardKind::kS50, where);
   const E rec = With(With(Stepped(Electric(131)), &E::Multiply, kRatio), &E::BuyQty, kSold);
   ASSERT_EQ(Write(rec), 0);

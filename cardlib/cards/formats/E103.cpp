@@ -1,4 +1,5 @@
-// Types 103 to 105, 113 and 114: electricity on an SLE4442, with check bytes.
+// Electricity on an SLE4442, with check bytes: format E103, whose types are the rows of kMeterTypes
+// that name it, and the reader and writer of the formats that lay out its sale block otherwise.
 #include <algorithm>
 
 #include "cardlib/cards/MeterTypes.h"
