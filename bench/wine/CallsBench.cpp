@@ -55,6 +55,34 @@ DWORD Handles() {
   return count;
 }
 
+// The card library's own calls in the mix. It makes its global reader as it loads, with the reader
+// type of that moment, so it is loaded only once the settings are in place.
+struct CardLibrary {
+  decltype(&GetCardData) get_card_data;
+  decltype(&ReadPubData) read_pub_data;
+  decltype(&SetCardData) set_card_data;
+  decltype(&OpenComm) open_comm;
+  decltype(&CloseComm) close_comm;
+};
+
+template <class Function>
+Function Bound(HMODULE library, const char* name) {
+  const auto function =
+      reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+  Check(function != nullptr, name);
+  return function;
+}
+
+CardLibrary LoadCardLibrary() {
+  const HMODULE library = LoadLibraryW(L"VornMeter.dll");
+  Check(library != nullptr, "loading VornMeter.dll");
+  return {Bound<decltype(&GetCardData)>(library, "GetCardData"),
+          Bound<decltype(&ReadPubData)>(library, "ReadPubData"),
+          Bound<decltype(&SetCardData)>(library, "SetCardData"),
+          Bound<decltype(&OpenComm)>(library, "OpenComm"),
+          Bound<decltype(&CloseComm)>(library, "CloseComm")};
+}
+
 // A request for one meter, as a billing program sends it.
 std::string Request(const char* card, const char* meter) {
   return std::string(R"({"VendorID":)") + card +
@@ -83,17 +111,17 @@ bool Succeeded(const std::string& answer) {
 // The texts of keldll's image answers, which it keeps for the life of the process.
 size_t kept_image_bytes = 0;
 
-std::vector<std::function<void()>> MixedCalls() {
+std::vector<std::function<void()>> MixedCalls(const CardLibrary& card) {
   return {
-      [] {
+      [&card] {
         std::array<uint8_t, VORN_IMAGE_SIZE> image{};
         image[6] = 0x0D;
-        Check(GetCardData(image.data()) == VORN_OK, "GetCardData");
+        Check(card.get_card_data(image.data()) == VORN_OK, "GetCardData");
         TPubData pub{};
         pub.MeterType = 203;
-        ReadPubData(VORN_PORT_MEMORY, &pub, 0);
+        card.read_pub_data(VORN_PORT_MEMORY, &pub, 0);
       },
-      [] {
+      [&card] {
         TWData water{};
         water.MeterType = 203;
         water.AreaCode = 7;
@@ -101,8 +129,8 @@ std::vector<std::function<void()>> MixedCalls() {
         water.UserNo = 12345;
         water.Slot = 1;
         std::array<uint8_t, VORN_IMAGE_SIZE> image{}, psc{};
-        SetCardData(nullptr, &water, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, nullptr, image.data(), psc.data());
+        card.set_card_data(nullptr, &water, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, image.data(), psc.data());
       },
       [] {
         char build[] = "CZFX#0|KX#3|YEAR#13|MONTH#11|DAY#20|";
@@ -147,8 +175,8 @@ void Call(const std::vector<std::function<void()>>& calls, int i) {
   calls[i % (calls.size() - 2)]();
 }
 
-bool CallsLeaveNothing() {
-  const auto calls = MixedCalls();
+bool CallsLeaveNothing(const CardLibrary& card) {
+  const auto calls = MixedCalls(card);
   for (int i = 0; i < kWarmUp; ++i) Call(calls, i);
   const DWORD handles = Handles();
   const size_t memory = PrivateBytes();
@@ -196,10 +224,15 @@ int main() {
     OleInitialize(nullptr);
     SaveSettings("VornSystem.ini", "[读卡器设置]\r\n读卡器类型=4\r\n");
     SaveSettings("XSystem.ini", "[读卡器设置]\r\n读卡器0端口=1\r\n读卡器6端口=1\r\n");
+    const CardLibrary card = LoadCardLibrary();
+    // On the simulated contact reader, OpenComm opens no port. A reader of another type would be
+    // opened on COM1, which leads to nothing.
+    Check(card.open_comm(1) == VORN_OK && card.close_comm() == VORN_OK,
+          "the card library's reader, as the settings name it");
     Check(CallEntryPoint("DllRegisterServer") == S_OK, "registering Cardix");
     Check(CallEntryPoint("DllRegisterServer", L"Tessmeter.dll") == S_OK, "registering Tessmeter");
     const bool sale = SaleCostsLittle();
-    const bool calls = CallsLeaveNothing();
+    const bool calls = CallsLeaveNothing(card);
     OleUninitialize();
     return sale && calls ? 0 : 1;
   } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include "com/Description.h"
 #include "com/Guard.h"
 #include "com/Owners.h"
+#include "tests/support/Support.h"
 
 namespace vorn::test {
 
@@ -83,7 +84,10 @@ inline std::string AskNewControl(RequestMethod method, const std::string& reques
 // The control is registered for each test, and every test has to leave it free to be unloaded.
 class Host : public testing::Test {
  protected:
+  // The card library reads its reader type as it loads, which the first registration does. Its
+  // calls then go to the simulated contact reader, and to no serial port.
   void SetUp() override {
+    SaveSettings("VornSystem.ini", "[读卡器设置]\n读卡器类型=4\n");
     OleInitialize(nullptr);
     ASSERT_EQ(CallEntryPoint("DllRegisterServer"), S_OK);
   }

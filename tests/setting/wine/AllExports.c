@@ -18,8 +18,6 @@ struct Export {
   sizeof((intptr_t[]){__VA_ARGS__}) / sizeof(intptr_t), (intptr_t[]) { __VA_ARGS__ }
 #define AT(pointer) ((intptr_t)(pointer))
 #define MEMORY VORN_PORT_MEMORY
-/* Which failure that is depends on whether the machine has a COM1. */
-#define NO_READER INT32_MIN
 #define ONE_AS_FLOAT 0x3F800000
 
 /* Pushes the words, calls, and counts the bytes that the callee has left on the stack. */
@@ -58,8 +56,7 @@ static int Works(HMODULE library, const struct Export* export) {
   }
   int left = 0;
   const int32_t answer = Call(function, export->count, export->words, &left);
-  const int expected = export->answer == NO_READER ? answer < 0 : answer == export->answer;
-  if (expected && left == 0) return 1;
+  if (answer == export->answer && left == 0) return 1;
   printf("%s answered %d, not %d, and left %d bytes on the stack\n", export->name, answer,
          export->answer, left);
   return 0;
@@ -102,7 +99,8 @@ int main(void) {
       {30, "ReadWCard_rif", VORN_NOT_A_READING_CARD, WORDS(MEMORY, AT(&w))},
       {5, "Read_Infa_ZG_Card", VORN_TRANSFER_FAILED, WORDS(MEMORY, AT(&w))},
       {4, "Read_WX_CBCard", -1, WORDS(0, AT(&w))},
-      {1, "Read_QB_CBCard", NO_READER, WORDS(0, AT(&w))},
+      /* With no settings, its reader is a serial one on COM1, which leads nowhere in the prefix. */
+      {1, "Read_QB_CBCard", VORN_ERROR, WORDS(0, AT(&w))},
 
       {27, "WriteOPCard", 0, WORDS(MEMORY, VORN_AT24C02, 12, AT("secret"))},
       {28, "ReadOPCard", 0, WORDS(MEMORY, VORN_AT24C02, AT(&number), AT(&text))},

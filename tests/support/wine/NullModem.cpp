@@ -13,8 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 using platform::SerialPort;
 
-constexpr int32_t kFarPort = 12;
-
 // A pseudo-terminal carries bytes at any speed, so the device is told what the near end is set to.
 // Unlike Windows, Wine lets that port be opened a second time.
 platform::Handle OpenNearEnd() {

@@ -12,6 +12,7 @@ namespace vorn::test {
 class NullModem {
  public:
   static constexpr int32_t kPort = 11;
+  static constexpr int32_t kFarPort = 12;  // The device's end.
 
   explicit NullModem(sim::SerialDevice& device);
 
