@@ -181,7 +181,8 @@ TEST_F(Advice, OnReaderType4AMovedCardGivesMinus4AndKeepsItsTries) {
 }
 
 // A second sale before the meter took the first takes its place on the card. Where the card
-// carries the total, the meter gets both; type 102 carries the purchase, 3 bytes at 209.
+// carries the total, the meter gets both; type 102 carries the purchase, 3 bytes at 209, and a read
+// right after its opening does not show that the meter has not taken it.
 TEST_F(Advice, ASecondSaleBeforeTheMeterLosesTheFirstOnlyWhereTheCardCarriesThePurchase) {
   const struct {
     const char* type;
@@ -204,6 +205,8 @@ TEST_F(Advice, ASecondSaleBeforeTheMeterLosesTheFirstOnlyWhereTheCardCarriesTheP
     Bytes& card = InsertBlankCard().memory;
     ASSERT_EQ(
         WriteUnder(kKeysInService, Merged({{"LastBuyQty", "10"}}, Purchase(type, 1, 10, "1"))), 1);
+    EXPECT_EQ(ReadValues(Purchase(type, 1, 10), {"Runstats"}),
+              std::string(type) == "102" ? "0" : "1");
     ASSERT_EQ(WriteUnder(kKeysInService, Merged({{"LastBuyQty", "50"}}, Purchase(type, 2, 60))), 1);
     EXPECT_EQ(ReadValues(Purchase(type, 2, 60), {"Runstats"}), "1");
     EXPECT_EQ(meter_gets(card), std::string(type) == "102" ? 50 : 60);
