@@ -5,6 +5,8 @@
 //
 // The host has to be a 32-bit one: on 64-bit Windows both programs are in SysWOW64. Cardix reads
 // XSystem.ini and VornSystem.ini from the host's folder, so run a copy of cscript.exe beside them.
+// The simulated reader is a contact reader behind MWIC_32.dll: for it, VornSystem.ini has to give
+// reader type 4 (docs/Settings.md names the key), where the sample settings give 0.
 
 // ---- Simulated hardware --------------------------------------------------------------------------
 // Only this block knows the simulator. With a real reader, leave it out, and do by hand what the
@@ -88,6 +90,9 @@ function main() {
   expect("area code", identity.getAttribute("SysCode"), account.areaCode);
   expect("card", identity.getAttribute("CardID"), account.cardId);
 
+  // The meter has not taken the opening yet (Runstats 1), and this sale takes its place on the card.
+  // A card of type 203 carries the total ever bought, so the meter gets both. On types 101 and 102
+  // the card carries the purchase alone, and the first would be lost: see docs/Selling.md.
   say("\n3. WriteCard: sell 50 m3");
   buy(control, account, SELL, 50);
 

@@ -226,7 +226,9 @@ typedef struct TEData {
   int32_t ParamQty1; /* both */
   int32_t ParamQty2; /* both */
   /* both: the meter's mode, two bits, or one where the card is the infrared exchange. A write
-   * refuses a mode that its card cannot hold with VORN_E_BAD_ALERT_LEVEL1. */
+   * refuses a mode that its card cannot hold with VORN_E_BAD_ALERT_LEVEL1. But on types 103 to 105,
+   * 113 and 114 a mode of 0 takes an AlertLevel1 of 256 to 1023, and a read then answers a mode of
+   * 1 to 3: the level's upper bits, which share the mode's byte. */
   int32_t ModeBits;
   int32_t StepMode; /* write: 0, Price0 alone; otherwise Price and StepQty */
   float Price0;     /* write */

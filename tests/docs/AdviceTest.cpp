@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "control/Shell.h"
+#include "simulator/Machine.h"
 #include "simulator/cards/MemoryCards.h"
 #include "simulator/cards/T5557.h"
 #include "simulator/meters/CardMeters.h"
@@ -89,6 +90,196 @@ TEST_F(Advice, AKeyIsProvedBySellingToACardOfTheSystemInService) {
     EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60)), 1);
     EXPECT_EQ(spare.tries_left, 3);
   }
+}
+
+// A card that another office opened refuses this counter's code. An opening, a re-opening or a
+// replacement of it here presents this counter's code again, and the third refusal locks it for
+// every key; left alone, it still serves its own office, and the customer's account goes on a new
+// card here.
+TEST_F(Advice, ACardRefusedInASaleGetsNoOtherWriteAtThisCounter) {
+  const struct {
+    int reader;
+    int refused;
+  } readers[] = {{0, -4}, {4, -4}, {3, -1}, {5, -22}};
+  for (const auto& [reader, refused] : readers) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    for (const char* operation : {"1", "4", "3"}) {
+      SCOPED_TRACE(operation);
+      const sim::Sle4442& card = InsertBlankCard();
+      ASSERT_EQ(WriteUnder(kOtherKeys, Purchase("203", 1, 10, "1")), 1);
+      ASSERT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60)), refused);
+      EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60, operation)), refused);
+      EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60, operation)), refused);
+      EXPECT_EQ(card.tries_left, 0);
+      EXPECT_EQ(WriteUnder(kOtherKeys, Purchase("203", 2, 60)), refused);
+    }
+
+    const sim::Sle4442& old_card = InsertBlankCard();
+    ASSERT_EQ(WriteUnder(kOtherKeys, Purchase("203", 1, 10, "1")), 1);
+    ASSERT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60)), refused);
+    EXPECT_EQ(old_card.tries_left, 2);
+    EXPECT_EQ(WriteUnder(kOtherKeys, Purchase("203", 2, 60)), 1);
+    EXPECT_EQ(old_card.tries_left, 3);
+
+    const sim::Sle4442& new_card = InsertBlankCard();
+    EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60, "3")), 1);
+    EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 3, 80)), 1);
+    EXPECT_EQ(new_card.wrong_codes, 0);
+  }
+}
+
+// An erase gives the card the chip maker's code and then its bytes. Cut off between the two, it
+// leaves the old header under that code: on the readers that tell a refused code, the repeat is
+// refused, and going on locks the card; on the others the repeat erases it.
+TEST_F(Advice, AnEraseCutOffAfterItsCodeIsRepeatedOnceAndNoMore) {
+  const struct {
+    int reader;
+    const char* code_step;
+    int repeated;
+  } cases[] = {{0, "change code", -4}, {1, "change code", -4}, {2, "change code", -4},
+               {4, "wsc_4442", -4},    {3, "change code", 0},  {5, "change code", 0},
+               {6, "change code", 0}};
+  for (const auto& [reader, code_step, repeated] : cases) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    const sim::Sle4442& card = InsertBlankCard();
+    ASSERT_EQ(WriteUnder(kKeysInService, Purchase("203", 1, 10, "1")), 1);
+    sim::Faults().Inject(sim::Fault::kReplyLost, 0, code_step);
+    EXPECT_LT(ClearCard(kPort, VORN_SLE4442), 0);
+    EXPECT_EQ(Dump(card.code), "FF FF FF");
+    EXPECT_NE(card.memory[8], 0xFF);
+
+    EXPECT_EQ(ClearCard(kPort, VORN_SLE4442), repeated);
+    if (repeated == 0) {
+      EXPECT_EQ(card.tries_left, 3);
+      EXPECT_EQ(Dump(Slice(card.memory, 8, 8)), "FF FF FF FF FF FF FF FF");
+      continue;
+    }
+    EXPECT_EQ(card.tries_left, 2);
+    EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60)), -4);
+    EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 1, 10, "1")), -4);
+    EXPECT_EQ(card.tries_left, 0);
+  }
+}
+
+// On reader type 4 a card that moved before its code, or a code whose answer was lost, also gives
+// -4, with every try kept: a card of this counter reads as before and takes the repeated sale.
+TEST_F(Advice, OnReaderType4AMovedCardGivesMinus4AndKeepsItsTries) {
+  for (const sim::Fault fault : {sim::Fault::kCardPulled, sim::Fault::kReplyLost}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    const sim::Sle4442& card = InsertBlankCard();
+    ASSERT_EQ(WriteUnder(kKeysInService, Purchase("203", 1, 10, "1")), 1);
+    sim::Faults().Inject(fault, 0, "csc_4442");
+    EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60)), -4);
+    sim::Slot().PutBack();
+    EXPECT_EQ(card.tries_left, 3);
+    EXPECT_EQ(IdOf(control::ReadCard_ID(R"({"VendorID": 1})")), 1);
+    EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60)), 1);
+    EXPECT_EQ(card.wrong_codes, 0);
+  }
+}
+
+// A second sale before the meter took the first takes its place on the card. Where the card
+// carries the total, the meter gets both; type 102 carries the purchase, 3 bytes at 209, and a read
+// right after its opening does not show that the meter has not taken it.
+TEST_F(Advice, ASecondSaleBeforeTheMeterLosesTheFirstOnlyWhereTheCardCarriesThePurchase) {
+  const struct {
+    const char* type;
+    std::function<int32_t(Bytes& card)> meter_gets;
+  } cases[] = {
+      {"103",
+       [](Bytes& card) {
+         sim::ElectricMeter meter;
+         return meter.TakeCard(card) ? meter.total_bought : -1;
+       }},
+      {"203",
+       [](Bytes& card) {
+         sim::WaterMeter meter;
+         return meter.TakeCard(card) ? meter.total_bought / 10 : -1;
+       }},
+      {"102", [](Bytes& card) { return card[209] + 256 * card[210] + 65536 * card[211]; }},
+  };
+  for (const auto& [type, meter_gets] : cases) {
+    SCOPED_TRACE(type);
+    Bytes& card = InsertBlankCard().memory;
+    ASSERT_EQ(
+        WriteUnder(kKeysInService, Merged({{"LastBuyQty", "10"}}, Purchase(type, 1, 10, "1"))), 1);
+    EXPECT_EQ(ReadValues(Purchase(type, 1, 10), {"Runstats"}),
+              std::string(type) == "102" ? "0" : "1");
+    ASSERT_EQ(WriteUnder(kKeysInService, Merged({{"LastBuyQty", "50"}}, Purchase(type, 2, 60))), 1);
+    EXPECT_EQ(ReadValues(Purchase(type, 2, 60), {"Runstats"}), "1");
+    EXPECT_EQ(meter_gets(card), std::string(type) == "102" ? 50 : 60);
+  }
+}
+
+// The raw read presents no code, and answers a blank SLE4442 with the chip maker's bytes.
+TEST_F(Advice, TheRawReadTellsABlankSle4442FromNoCard) {
+  for (int reader = 0; reader <= 6; ++reader) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    const sim::Sle4442& blank = InsertBlankCard();
+    std::array<uint8_t, 2048> buffer{};
+    EXPECT_EQ(ReadCard(kPort, VORN_SLE4442, 0, 32, buffer.data()), 0);
+    EXPECT_EQ(Dump(Slice(buffer, 0, 21)),
+              "A2 13 10 91 FF FF 81 15 FF FF FF FF FF FF FF FF FF FF FF FF FF");
+    EXPECT_EQ(blank.wrong_codes, 0);
+    sim::Slot().Pull();
+    EXPECT_EQ(ReadCard(kPort, VORN_SLE4442, 0, 32, buffer.data()), -1);
+  }
+}
+
+// A clock card over a customer's card reads as a card of no one; a replacement puts the account
+// back. An operator card on an SLE4442 is refused by every call that would erase it.
+TEST_F(Advice, CardsThatAreNoLongerTheCustomers) {
+  InsertBlankCard();
+  ASSERT_EQ(WriteUnder(kKeysInService, Purchase("203", 1, 10, "1")), 1);
+  ASSERT_EQ(IdOf(control::WriteFunctionCard(
+                FunctionRequest(kJson, {{"CardFunc", "4"}, {"HeadID", "203"}}))),
+            1);
+  EXPECT_EQ(Pick(control::ReadCard_ID(R"({"VendorID": 1})"), {"Result", "CardID", "SysCode"}),
+            "1 000-0000000000 7");
+  EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60)), -12);
+  EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60, "3")), 1);
+  EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 3, 80)), 1);
+
+  const sim::Sle4442& operator_card = InsertBlankCard();
+  ASSERT_EQ(WriteOPCard(kPort, VORN_SLE4442, 12, "secret"), 0);
+  const Bytes issued = operator_card.memory;
+  EXPECT_EQ(ClearCard(kPort, VORN_SLE4442), -95);
+  EXPECT_EQ(WriteNewAreaCode(kPort, 203, 5), -95);
+  EXPECT_EQ(Writecard_Check(kPort, 203, 7, 0), -95);
+  EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 1, 10, "1")), -95);
+  EXPECT_EQ(operator_card.memory, issued);
+  sim::Slot().Insert<sim::At24c02>();
+  ASSERT_EQ(WriteOPCard(kPort, VORN_AT24C02, 12, "secret"), 0);
+  EXPECT_EQ(ClearCard(kPort, VORN_AT24C02), 0);
+}
+
+// These are answered at once, before any reader is opened, and without a box for the cashier.
+TEST_F(Advice, RequestsRefusedAtOnce) {
+  const std::string sale = CardRequest(kJson, {});
+  const std::string function = FunctionRequest(kJson, {});
+  const struct {
+    std::string (*method)(std::string_view);
+    std::string request;
+  } cases[] = {
+      {control::WriteFunctionCard, FunctionRequest(kXml, {{"VendorID", kAbsent}})},
+      {control::WriteCard, "<!DOCTYPE CardInfo>" + CardRequest(kXml, {})},
+      {control::ReadCard, "<!DOCTYPE CardInfo>" + CardRequest(kXml, {})},
+      {control::WriteFunctionCard, "<!DOCTYPE CardFunction>" + FunctionRequest(kXml, {})},
+      {control::WriteCard, InsertedAfter(sale, "{", R"("Remark": 1e999, )")},
+      {control::ReadCard, InsertedAfter(sale, "\"MetOrder\":1", R"(, "Remark": -1e400)")},
+      {control::WriteFunctionCard, InsertedAfter(function, "{", R"("Remark": 1e999, )")},
+  };
+  InsertBlankCard();
+  for (const auto& [method, request] : cases) {
+    SCOPED_TRACE(request);
+    sim::Faults().steps.clear();
+    EXPECT_EQ(IdOf(method(request)), -1000);
+    EXPECT_EQ(sim::Faults().steps, std::vector<std::string>{});
+  }
+  EXPECT_EQ(sim::Machine().dialogs, std::vector<std::string>{});
 }
 
 TEST_F(Advice, TheCodesOfResultCodesMd) {
