@@ -69,7 +69,7 @@ CardImage ReaderSession::ReadInPlace(int32_t start, int32_t length, CardKind kin
   return InPlace(Read(start, length, kind), start, length);
 }
 
-CardImage ReaderSession::ReadToWriteBack(int32_t start, int32_t length, CardKind kind) {
+CardImage ReaderSession::ReadForWrite(int32_t start, int32_t length, CardKind kind) {
   const CardImage bytes = Read(start, length, kind);
   if (kind == CardKind::kT5557) Require(Read(start, length, kind) == bytes, VORN_TRANSFER_FAILED);
   return bytes;

@@ -49,10 +49,10 @@ class ReaderSession {
   // The same bytes at their own addresses, so that a card's layout applies to them.
   CardImage ReadInPlace(int32_t start, int32_t length, CardKind kind);
 
-  // As Read, for bytes that a write is to keep as the card holds them. The reply to a tag read
-  // carries no check that is verified, so a tag is read twice, and a difference between the two
-  // reads fails as a read does.
-  CardImage ReadToWriteBack(int32_t start, int32_t length, CardKind kind);
+  // As Read, for bytes that a write keeps as the card holds them, or takes its password steps from.
+  // The reply to a tag read carries no check that is verified, so a tag is read twice, and a
+  // difference between the two reads fails as a read does.
+  CardImage ReadForWrite(int32_t start, int32_t length, CardKind kind);
 
   // Writes the start of `bytes` to card address `start`. An AT24C02 is read back; a meter cannot
   // be.

@@ -11,6 +11,7 @@
 #include "simulator/Faults.h"
 #include "simulator/cards/MemoryCards.h"
 #include "simulator/readers/Readers.h"
+#include "simulator/readers/UsbReaders.h"
 #include "tests/support/Support.h"
 
 namespace vorn::test {
@@ -159,6 +160,20 @@ void ExpectCodesWhenSpoilt(ByteSpan card, const Record& rec, CodesByAddress case
     EXPECT_EQ(Read(copy, port), code) << "type " << rec.MeterType << ", byte " << address;
     card[address] ^= 1;
   }
+}
+
+// The USB or HID reader flips a bit of one data byte in its reply to the next tag read, which
+// carries no check that is verified, and answers the reads after it rightly.
+inline void GarbleNextTagRead(int reader_type, size_t byte) {
+  sim::FrameReader& firmware =
+      reader_type == 3 ? static_cast<sim::FrameReader&>(sim::UsbReader()) : sim::HidReader();
+  firmware.quirk = [&firmware, byte](Bytes& reply) {
+    constexpr uint8_t kTag = 7, kRead = 0;
+    constexpr size_t kDataAt = 8;  // After the reply's head and the range that it read.
+    if (reply[2] != kTag || reply[3] != kRead) return;
+    reply.at(kDataAt + byte) ^= 0x10;
+    firmware.quirk = nullptr;
+  };
 }
 
 // For tests of a format's bytes alone, through port kMemory.

@@ -4,7 +4,6 @@
 #include "common/Date.h"
 #include "simulator/Scripted.h"
 #include "simulator/cards/T5557.h"
-#include "simulator/readers/UsbReaders.h"
 #include "tests/cardlib/Fixture.h"
 
 namespace vorn::test {
@@ -78,20 +77,6 @@ TEST_F(RfFormats, WritersChangeOnlyTheirOwnBytes) {
     EXPECT_EQ(Write(rec, kMemory), 0) << bytes;
     EXPECT_EQ(Held(), bytes);
   }
-}
-
-// The reader flips a bit of one byte in its reply to the next tag read, which carries no check
-// that is verified, and answers the reads after it rightly.
-void GarbleNextTagRead(int reader, size_t byte) {
-  sim::FrameReader& firmware =
-      reader == 3 ? static_cast<sim::FrameReader&>(sim::UsbReader()) : sim::HidReader();
-  constexpr size_t kDataAt = 8;  // After the reply's head and the range that it read.
-  firmware.quirk = [&firmware, byte](Bytes& reply) {
-    constexpr uint8_t kTag = 7, kRead = 0;
-    if (reply[2] != kTag || reply[3] != kRead) return;
-    reply.at(kDataAt + byte) ^= 0x10;
-    firmware.quirk = nullptr;
-  };
 }
 
 TEST_F(RfFormats, AGarbledReadIsNotWrittenBack) {
