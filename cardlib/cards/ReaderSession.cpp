@@ -71,7 +71,9 @@ CardImage ReaderSession::ReadInPlace(int32_t start, int32_t length, CardKind kin
 
 CardImage ReaderSession::ReadForWrite(int32_t start, int32_t length, CardKind kind) {
   const CardImage bytes = Read(start, length, kind);
-  if (kind == CardKind::kT5557) Require(Read(start, length, kind) == bytes, VORN_TRANSFER_FAILED);
+  if (kind == CardKind::kT5557 || kind == CardKind::kS50) {
+    Require(Read(start, length, kind) == bytes, VORN_TRANSFER_FAILED);
+  }
   return bytes;
 }
 

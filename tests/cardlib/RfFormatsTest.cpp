@@ -101,7 +101,7 @@ TEST_F(RfFormats, AGarbledReadIsNotWrittenBack) {
       std::ranges::fill(tag.Data(), 0xEE);
       const auto held = tag.memory;
 
-      GarbleNextTagRead(reader, kept);
+      GarbleNextRead(reader, cardlib::CardKind::kT5557, kept);
       EXPECT_EQ(Write(rec), -1);
       EXPECT_EQ(Dump(tag.memory), Dump(held));
 

@@ -161,7 +161,7 @@ TEST_F(SettingWriter, ATagIsTakenForBlankOnlyWhenTwoReadsAgree) {
       UseReader(reader);
       auto& tag = sim::Slot().Insert<sim::T5557>();
       const auto blank = tag.memory;
-      GarbleNextTagRead(reader, 0);
+      GarbleNextRead(reader, cardlib::CardKind::kT5557, 0);
       EXPECT_EQ(card(), -1);
       EXPECT_EQ(Dump(tag.memory), Dump(blank));
 
