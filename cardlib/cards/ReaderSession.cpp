@@ -69,6 +69,14 @@ CardImage ReaderSession::ReadInPlace(int32_t start, int32_t length, CardKind kin
   return InPlace(Read(start, length, kind), start, length);
 }
 
+CardImage ReaderSession::ReadForWrite(int32_t start, int32_t length, CardKind kind) {
+  const CardImage bytes = Read(start, length, kind);
+  if (kind == CardKind::kT5557 || kind == CardKind::kS50) {
+    Require(Read(start, length, kind) == bytes, VORN_TRANSFER_FAILED);
+  }
+  return bytes;
+}
+
 void ReaderSession::Write(ImageView bytes, int32_t start, int32_t length, CardKind kind) {
   Require(card_.WriteBytes(bytes, start, length, kind) == VORN_CARD_DONE, VORN_TRANSFER_FAILED);
   if (kind == CardKind::kAt24c02) Verify(bytes, start, length, kind);

@@ -49,6 +49,11 @@ class ReaderSession {
   // The same bytes at their own addresses, so that a card's layout applies to them.
   CardImage ReadInPlace(int32_t start, int32_t length, CardKind kind);
 
+  // As Read, for bytes that a write keeps as the card holds them, or takes its password steps from.
+  // The reply to a read of a T5557 or an S50 carries no check that is verified, so these are read
+  // twice, and a difference between the two reads fails as a read does.
+  CardImage ReadForWrite(int32_t start, int32_t length, CardKind kind);
+
   // Writes the start of `bytes` to card address `start`. An AT24C02 is read back; a meter cannot
   // be.
   void Write(ImageView bytes, int32_t start, int32_t length, CardKind kind);

@@ -27,7 +27,7 @@ Password PresentKey(ImageView sector0, const CardKeys& keys) {
 SectorCard::SectorCard(ReaderSession& session, const CardKeys& keys)
     : session_(session),
       keys_(keys),
-      old_header_(session.Read(0, 0, kS50)),
+      old_header_(session.ReadForWrite(0, 0, kS50)),
       key_(PresentKey(old_header_, keys)) {}
 
 void SectorCard::Scramble(ImageSpan bytes) {

@@ -12,7 +12,7 @@ namespace vorn::cardlib {
 // the header in sector 0. Every write is read back, and a step that fails refuses with its code.
 class SectorCard {
  public:
-  // Reads sector 0.
+  // Reads sector 0, twice, since a write keeps some of it (ReaderSession::ReadForWrite).
   SectorCard(ReaderSession& session, const CardKeys& keys);
 
   // As it was read.

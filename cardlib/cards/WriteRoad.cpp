@@ -166,7 +166,7 @@ void TUserCard::WriteUserCard(int32_t port, const RecordList& records, WriteMode
   // A meter is not read again, which would take another press of its key.
   if (has_password || medium == kAt24c02) {
     Image = {};
-    Image = Read(port, 0, length, medium);
+    Image = ReaderSession(Card, port, kSlowBaud).ReadForWrite(0, length, medium);
   }
   Require(!has_password || !IsOperatorCard(Image, medium), VORN_IS_AN_OPERATOR_CARD);
 

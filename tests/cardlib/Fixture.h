@@ -11,6 +11,7 @@
 #include "simulator/Faults.h"
 #include "simulator/cards/MemoryCards.h"
 #include "simulator/readers/Readers.h"
+#include "simulator/readers/UsbReaders.h"
 #include "tests/support/Support.h"
 
 namespace vorn::test {
@@ -159,6 +160,22 @@ void ExpectCodesWhenSpoilt(ByteSpan card, const Record& rec, CodesByAddress case
     EXPECT_EQ(Read(copy, port), code) << "type " << rec.MeterType << ", byte " << address;
     card[address] ^= 1;
   }
+}
+
+// The USB or HID reader flips a bit of one data byte in its reply to the next read of a tag, or of
+// sector 0 of an S50, which carry no check that is verified; and answers the reads after it
+// rightly.
+inline void GarbleNextRead(int reader_type, cardlib::CardKind kind, size_t byte) {
+  sim::FrameReader& firmware =
+      reader_type == 3 ? static_cast<sim::FrameReader&>(sim::UsbReader()) : sim::HidReader();
+  const uint8_t target = kind == cardlib::CardKind::kT5557 ? 7 : 8;
+  firmware.quirk = [&firmware, target, byte](Bytes& reply) {
+    constexpr uint8_t kRead = 0;
+    constexpr size_t kDataAt = 8;  // After the reply's head and the address that it read.
+    if (reply[2] != target || reply[3] != kRead || reply[4] != 0) return;
+    reply.at(kDataAt + byte) ^= 0x10;
+    firmware.quirk = nullptr;
+  };
 }
 
 // For tests of a format's bytes alone, through port kMemory.

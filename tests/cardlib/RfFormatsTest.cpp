@@ -1,8 +1,9 @@
-// The formats of the 24-byte T5557 cards, on the card in memory.
+// The formats of the 24-byte T5557 cards, on the card in memory, and what a tag read brings them.
 #include <cmath>
 
 #include "common/Date.h"
 #include "simulator/Scripted.h"
+#include "simulator/cards/T5557.h"
 #include "tests/cardlib/Fixture.h"
 
 namespace vorn::test {
@@ -75,6 +76,38 @@ TEST_F(RfFormats, WritersChangeOnlyTheirOwnBytes) {
     HoldAnything();
     EXPECT_EQ(Write(rec, kMemory), 0) << bytes;
     EXPECT_EQ(Held(), bytes);
+  }
+}
+
+TEST_F(RfFormats, AGarbledReadIsNotWrittenBack) {
+  // Each writer with a byte that it keeps as the tag held it (see the table above).
+  const std::pair<AnyRecord, size_t> cases[] = {
+      {With(Electric(127), &E::OperMode, 0), 12},
+      {Electric(122), 23},
+      {Electric(123), 8},
+      {With(Electric(129), &E::OperMode, 0), 13},
+      {Water(213), 5},
+      {Water(214, 3), 9},
+      {Water(215), 8},
+      {With(Water(217), &W::WriteHeader, 0), 16},
+      {Water(218), 10},
+  };
+  for (const int reader : {3, 5, 6}) {
+    for (const auto& [rec, kept] : cases) {
+      const int32_t type = std::visit([](const auto& any) { return any.MeterType; }, rec);
+      SCOPED_TRACE(testing::Message() << "reader " << reader << ", type " << type);
+      UseReader(reader);
+      auto& tag = sim::Slot().Insert<sim::T5557>();
+      std::ranges::fill(tag.Data(), 0xEE);
+      const auto held = tag.memory;
+
+      GarbleNextRead(reader, cardlib::CardKind::kT5557, kept);
+      EXPECT_EQ(Write(rec), -1);
+      EXPECT_EQ(Dump(tag.memory), Dump(held));
+
+      ASSERT_EQ(Write(rec), 0);
+      EXPECT_EQ(tag.Data()[kept], 0xEE);
+    }
   }
 }
 

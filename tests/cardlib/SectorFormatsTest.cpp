@@ -185,6 +185,31 @@ TEST_F(SectorFormats, ABadRecordOrListNeverReachesTheReader) {
   EXPECT_EQ(Write(good, kMemory), -1);
 }
 
+TEST_F(SectorFormats, AGarbledHeaderIsNotWrittenBack) {
+  // Each with a byte of sector 0 that it keeps as the card held it (see the tests above).
+  const std::pair<AnyRecord, size_t> cases[] = {{Electric(130), 20}, {Water(219), 16}};
+  for (const int reader : {3, 5, 6}) {
+    for (const auto& [rec, kept] : cases) {
+      const int32_t type = std::visit([](const auto& any) { return any.MeterType; }, rec);
+      SCOPED_TRACE(testing::Message() << "reader " << reader << ", type " << type);
+      UseReader(reader);
+      sim::S50& s50 = sim::Slot().Insert<sim::S50>();
+      for (auto& sector : s50.sectors) std::ranges::fill(sector.data, 0xEE);
+      Poke(s50.sectors[0].data, 4, "00 00 00 00 00 00 00 00");
+      const auto held = s50.sectors;
+
+      GarbleNextRead(reader, cardlib::CardKind::kS50, kept);
+      EXPECT_EQ(Write(rec), -1);
+      EXPECT_TRUE(std::ranges::equal(s50.sectors, held, [](const auto& now, const auto& then) {
+        return now.data == then.data && now.key_a == then.key_a && now.key_b == then.key_b;
+      }));
+
+      ASSERT_EQ(Write(rec), 0);
+      EXPECT_EQ(s50.sectors[0].data[kept], 0xEE);
+    }
+  }
+}
+
 TEST_F(SectorFormats, AFailedWriteLeavesAKeyThatMatchesTheHeader) {
   sim::Faults().Inject(sim::Fault::kWriteIgnored, 0, "s50 write");
   EXPECT_EQ(Write(Electric(130)), -22);

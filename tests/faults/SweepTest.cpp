@@ -306,6 +306,9 @@ std::vector<Sale> OwnCards() {
   for (const int reader : {kUsb, kHid, kHidWithReadMode}) {
     const std::string on = " on reader " + std::to_string(reader);
     sales.push_back(Selling("T5557 sale" + on, reader, BlankT5557, Water(216), WaterSale(216)));
+    // This one keeps bytes of the tag as it read them.
+    sales.push_back(
+        Selling("T5557 sale of 215" + on, reader, BlankT5557, Water(215), WaterSale(215)));
     sales.push_back(Opening("T5557 opening" + on, reader, BlankT5557, Water(216), kTagUnprotected));
     sales.push_back(Selling("S50 sale" + on, reader, NewS50, Water(219), WaterSale(219)));
     sales.push_back(

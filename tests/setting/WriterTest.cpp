@@ -150,6 +150,27 @@ TEST_F(SettingWriter, ATagGetsItsPasswordBackAfterAFailedWrite) {
   EXPECT_EQ(Writecard_Check(kPort, 123, 9, 0), 0);
 }
 
+// A blank tag whose first read makes it look written would be given its password without the
+// configuration that asks for it.
+TEST_F(SettingWriter, ATagIsTakenForBlankOnlyWhenTwoReadsAgree) {
+  const std::function<int32_t()> cards[] = {[] { return Writecard_Check(kPort, 215, 7, 0); },
+                                            [] { return WriteCard_Func(218, 3, 0, 0); }};
+  for (const int reader : {3, 5, 6}) {
+    for (const auto& card : cards) {
+      SCOPED_TRACE(testing::Message() << "reader " << reader << ", card " << &card - cards);
+      UseReader(reader);
+      auto& tag = sim::Slot().Insert<sim::T5557>();
+      const auto blank = tag.memory;
+      GarbleNextRead(reader, cardlib::CardKind::kT5557, 0);
+      EXPECT_EQ(card(), -1);
+      EXPECT_EQ(Dump(tag.memory), Dump(blank));
+
+      ASSERT_EQ(card(), 0);
+      EXPECT_TRUE(tag.NeedsPassword());
+    }
+  }
+}
+
 TEST_F(SettingWriter, ProtectedMakersBytesMatterOnlyAmongTheFirstEight) {
   auto& card = sim::Slot().Insert<sim::Sle4442>();
   card.maker_bytes_protected = true;

@@ -49,7 +49,7 @@ Password TagPassword(ByteView header, const CardKeys& keys) {
 // A tag that begins with `zeros` zeros is taken to have no password yet.
 void WriteTag(ReaderSession session, ImageView image, size_t zeros, decltype(TagPassword) derive,
               const CardKeys& keys) {
-  const CardImage held = session.Read(0, t5557::kCardSize, kT5557);
+  const CardImage held = session.ReadForWrite(0, t5557::kCardSize, kT5557);
   const auto header = PasswordChange::HeaderOf(held, kT5557);
   const Password usual =
       AllBytesAre(Slice(header, 0, zeros), 0) ? Password{} : derive(header, keys);
