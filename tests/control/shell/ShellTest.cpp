@@ -244,6 +244,8 @@ TEST_F(Shell, MagneticCards) {
   EXPECT_EQ(Outside().calls.back().function, "ICcard_dll.close_com");
   TakeCalls();
   EXPECT_EQ(Mag_WriteCardID(std::string(299, '8') + "表"), -1);
+  // The library would write "12" alone.
+  EXPECT_EQ(Mag_WriteCardID(std::string{'1', '2', '\0', '3', '4'}), -1);
   EXPECT_EQ(TakeCalls(), "");
 }
 
