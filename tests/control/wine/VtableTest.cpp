@@ -75,6 +75,8 @@ TEST_F(Vtable, BadArgumentsAreAnsweredOrFailWithErrorInformation) {
   EXPECT_EQ(control->putref_Font(nullptr), E_INVALIDARG);
 
   answer = {};
+  EXPECT_EQ(control->BindUser(Variant(std::string{'7', '\0', '1', '2'}), &answer),
+            DISP_E_TYPEMISMATCH);
   EXPECT_EQ(control->BindUser(Variant("twelve"), &answer), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(answer.vt, VT_EMPTY);
   Ptr<IErrorInfo> error;
