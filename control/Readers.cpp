@@ -74,7 +74,8 @@ std::variant<std::string, int32_t> Mag_ReadCardID() {
 int32_t Mag_WriteCardID(std::string_view text) {
   TrackBuffer buffer{};
   const std::string gbk = platform::ToGbk(text);
-  if (gbk.size() >= buffer.size()) return kFailed;
+  // The library takes the text up to its first NUL, so the card would hold less than was asked.
+  if (gbk.size() >= buffer.size() || gbk.find('\0') != std::string::npos) return kFailed;
   std::ranges::copy(gbk, buffer.begin());
   return Answered([&] {
     const MagneticReader reader;

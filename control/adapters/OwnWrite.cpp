@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/Text.h"
 #include "control/adapters/CardLibrary.h"
 #include "control/adapters/Helpers.h"
 #include "control/adapters/Own.h"
@@ -151,7 +152,9 @@ void CheckCard(int32_t port, const TCardInfo& info, const RecordList& list) {
   const TEData* electricity = list.electricity.Address();
   const bool same_user = IsUserOf(info.CardID, pub.UserNo) ||
                          (electricity != nullptr && electricity->UserNo == pub.UserNo);
-  Require(pub.AreaCode == area && same_user, kOtherCard);
+  // As a read compares them: a card that takes the sale must read as the same card afterwards.
+  const bool same_type = ParseInt32(CardTypeText(info.CardID)) == pub.CardType;
+  Require(pub.AreaCode == area && same_type && same_user, kOtherCard);
 }
 
 }  // namespace

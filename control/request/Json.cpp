@@ -20,6 +20,10 @@ using Json = nlohmann::ordered_json;
 constexpr char kMeters[] = "ICMeter";
 
 Json Load(std::string_view request) {
+  // The library takes a NUL for the end of its input, and would read only what comes before it.
+  if (request.find('\0') != std::string_view::npos) {
+    throw std::invalid_argument("The request holds a NUL character");
+  }
   // The library would keep the last of two members of one name without a word, so the names of
   // every object are watched here, as they stand once their escapes are read.
   std::vector<std::set<std::string>> names;

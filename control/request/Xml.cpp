@@ -16,7 +16,8 @@ using platform::XmlElement;
 
 XmlElement Load(std::string_view request) {
   // Entities could read files or fill the memory, so a parser never gets to see their definitions.
-  if (!Contains(request, "<!DOCTYPE")) {
+  // A parser stops at a NUL character, and would read only what comes before it.
+  if (!Contains(request, "<!DOCTYPE") && request.find('\0') == std::string_view::npos) {
     if (auto root = platform::ParseXml(request, kMaxRequestDepth)) return std::move(*root);
   }
   throw std::invalid_argument("The request is not well-formed XML");

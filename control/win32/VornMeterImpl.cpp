@@ -18,6 +18,14 @@ std::string RequestText(const VARIANT& request) {
   }
 }
 
+// A text converts only as far as a NUL: "7", a NUL and "12" would bind user 7.
+int64_t UserIdOf(const VARIANT& user_id) {
+  if ((user_id.vt & VT_TYPEMASK) == VT_BSTR && TextOf(user_id).find('\0') != std::string::npos) {
+    throw com::Error(DISP_E_TYPEMISMATCH, "The user number holds a NUL character");
+  }
+  return com::Convert(user_id, VT_I8).llVal;
+}
+
 }  // namespace
 
 Variant TVornMeterX::ReadCard(const VARIANT& request) {
@@ -43,7 +51,7 @@ Variant TVornMeterX::WriteFunctionCard(const VARIANT& request) {
 }
 
 Variant TVornMeterX::BindUser(const VARIANT& user_id) {
-  return Variant(control::BindUser(com::Convert(user_id, VT_I8).llVal));
+  return Variant(control::BindUser(UserIdOf(user_id)));
 }
 
 Variant TVornMeterX::GetBindUser() { return Variant(control::GetBindUser()); }

@@ -60,6 +60,27 @@ TEST_F(OwnCards, Electricity) {
   }
 }
 
+// A read compares the card type too: a card that took such a sale would no longer be its owner's.
+TEST_F(OwnCards, ALaterSaleGoesOnlyToACardOfItsCardType) {
+  Bytes& card = InsertBlankCard();
+  const Keys sale{{"TradeTimes", "2"}, {"TotalDosage", "150"}};
+  ASSERT_EQ(WriteMeter(kJson, {{"iOpert", "1"}, {"TradeTimes", "1"}, {"TotalDosage", "100"}},
+                       {{"CardID", "007-3000000123"}}),
+            1);
+  EXPECT_EQ(Dump(card, 6, 10), "0D 0D 07 00 07 7B 5E D0 B2 00");
+
+  const Bytes opened = card;
+  for (const Notation n : {kXml, kJson}) {
+    for (const char* other : {"008-3000000123", "255-3000000123"}) {
+      SCOPED_TRACE(testing::Message() << n << ' ' << other);
+      EXPECT_EQ(WriteMeter(n, sale, {{"CardID", other}}), -12);
+      EXPECT_EQ(card, opened);
+    }
+  }
+  ASSERT_EQ(WriteMeter(kJson, sale, {{"CardID", "007-3000000123"}}), 1);
+  EXPECT_EQ(Dump(card, 220, 3), "96 00 00");
+}
+
 TEST_F(OwnCards, Water) {
   const Keys meter{{"HeadID", "203"}, {"MetOrder", "2"}};
   for (const Notation n : {kXml, kJson}) {
@@ -150,8 +171,13 @@ void ExpectOnlyTheOwnerBuys(std::initializer_list<const char*> meter_types) {
     SCOPED_TRACE(type);
     sim::Slot().Insert<Card>();
     EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}, {"iOpert", "1"}}), 1);
-    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}}, {{"CardID", "001-0000012346"}}), -12);
-    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}}), 1);
+    // A read takes the card type from where type 218 repeats its area code, and so does a sale.
+    const std::string card_id =
+        std::string_view(type) == "218" ? "007-0000012345" : "001-0000012345";
+    EXPECT_EQ(
+        WriteMeter(kJson, {{"HeadID", type}}, {{"CardID", card_id.substr(0, 4) + "0000012346"}}),
+        -12);
+    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}}, {{"CardID", card_id}}), 1);
   }
 }
 

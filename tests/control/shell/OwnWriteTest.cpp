@@ -49,6 +49,7 @@ TEST_F(OwnWrite, RecordsTakeTheirPlacesInTheList) {
                    {"Price4", "4.5"},    {"Amount1", "11"},  {"Amount2", "12"},
                    {"Amount3", "13"},    {"Amount4", "14"},  {"StepDateTime", "2024-01-02"},
                    {"ParamVersion", "9"}};
+  InsertCard(7, 2, 12345);
   EXPECT_EQ(Write({water, Meter("311", "2"), {{"Multiply", "40"}, {"Surplus", "6.5"}}},
                   {{"CardVersion", "5"}, {"CardID", "002-0000012345"}}),
             1);
@@ -71,6 +72,8 @@ TEST_F(OwnWrite, RecordsTakeTheirPlacesInTheList) {
   const auto o = Passed<TOData>("WriteUserData", 7);
   EXPECT_EQ(tuple(o.AreaCode, o.CardType, o.UserNo, o.MeterType, o.Slot),
             tuple(7, 2, 12345, 311, 2));
+
+  InsertCard(7, 1, 12345);
 
   for (const auto& [mode, cycle, step_mode] : {tuple("0", "3", 0), tuple("1", "0", 1)}) {
     Write({Merged({{"MeterMode", mode}, {"StepCycle", cycle}}, water)});
@@ -132,6 +135,19 @@ TEST_F(OwnWrite, ASaleReachesOnlyItsOwnersCard) {
     InsertCard(c.card_area, 1, c.card_user);
     EXPECT_EQ(Write(c.meters, {{"CardID", c.card_id}, {"NewArea", "9"}}), c.id) << c.card_user;
     EXPECT_EQ(Contains(TakeCalls(), "Write"), c.id == 1);
+  }
+}
+
+// The card type counts in full, and in every group, as it does when the card is read.
+TEST_F(OwnWrite, ASaleReachesOnlyACardOfItsCardType) {
+  const Keys sale, water = Meter("203", "1");
+  for (const auto& meters :
+       std::vector<std::vector<Keys>>{{sale}, {water}, {Meter("102", "1"), water}}) {
+    for (const auto& [card_type, id] : {tuple(1, 1), tuple(2, -12), tuple(257, -12)}) {
+      InsertCard(7, card_type, 12345);
+      EXPECT_EQ(Write(meters, {{"NewArea", "9"}}), id) << card_type;
+      EXPECT_EQ(Contains(TakeCalls(), "Write"), id == 1);
+    }
   }
 }
 

@@ -66,6 +66,49 @@ TEST_F(Shell, ARequestThatGivesAValueTwiceOpensNoReader) {
   }
 }
 
+// The parsers take a NUL for the end of the text, and would serve the request that stands before
+// it.
+TEST_F(Shell, ARequestThatHoldsANulOpensNoReader) {
+  using Method = std::string (*)(std::string_view);
+  using Places = std::vector<const char*>;
+  const std::string nul(1, '\0');
+  Outside().Script("Writecard_Check", VORN_OK);
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    const bool json = n == kJson;
+    // Inside a value and between members, of the card and of a meter.
+    const Places card_places =
+        json ? Places{R"("CardID":"001-00000)", R"("MeterCount":1,)", R"("TotalDosage":15)",
+                      R"("iOpert":2,)"}
+             : Places{R"(CardID="001-00000)", R"(MeterCount="1")", "<TotalDosage>15", "</iOpert>"};
+    const Places function_places = json ? Places{R"("MeterCode":"M)", R"("CardFunc":2,)"}
+                                        : Places{R"(MeterCode="M)", R"(CardFunc="2")"};
+    const std::string card = CardRequest(n, {});
+    for (const auto& [method, request, places, message] :
+         std::vector<tuple<Method, std::string, Places, std::string>>{
+             {control::ReadCard, card, card_places, "Data Error"},
+             {control::WriteCard, card, card_places, "Data Error"},
+             {ReadCard_ID, card, card_places, "DATA Error"},
+             {WriteFunctionCard, FunctionRequest(n, {}), function_places, "Data Error"}}) {
+      ASSERT_EQ(IdOf(method(request)), 1);
+      EXPECT_NE(TakeCalls(), "");
+      Texts refused;
+      for (const char* after : {"", "garbage", R"({"VendorID": 2})", "<garbage"}) {
+        refused.push_back(request + nul + after);
+      }
+      for (const char* place : places) refused.push_back(InsertedAfter(request, place, nul));
+      for (const std::string& text : refused) {
+        EXPECT_EQ(method(text),
+                  json ? R"({"Result" : -1000,"Message" : ")" + message + "\"}"
+                       : "<Result ID=\"-1000\" Message=\"" + message + "\"> \n\r </Result> ")
+            << text.substr(text.find('\0') - 12);
+        EXPECT_EQ(TakeCalls(), "");
+      }
+    }
+  }
+  EXPECT_EQ(Machine().dialogs, Texts{});
+}
+
 TEST_F(Shell, AFailureNeverLooksLikeASuccess) {
   Outside().Script("WriteUserData", 1);
   EXPECT_EQ(IdOf(control::WriteCard(CardRequest(kXml, {}))), -1);
@@ -201,6 +244,8 @@ TEST_F(Shell, MagneticCards) {
   EXPECT_EQ(Outside().calls.back().function, "ICcard_dll.close_com");
   TakeCalls();
   EXPECT_EQ(Mag_WriteCardID(std::string(299, '8') + "表"), -1);
+  // The library would write "12" alone.
+  EXPECT_EQ(Mag_WriteCardID(std::string{'1', '2', '\0', '3', '4'}), -1);
   EXPECT_EQ(TakeCalls(), "");
 }
 

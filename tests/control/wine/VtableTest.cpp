@@ -5,6 +5,7 @@
 #include "com/Object.h"
 #include "simulator/Scripted.h"
 #include "simulator/readers/MwicReader.h"
+#include "tests/control/Requests.h"
 #include "tests/control/wine/Host.h"
 
 namespace vorn::test {
@@ -74,6 +75,8 @@ TEST_F(Vtable, BadArgumentsAreAnsweredOrFailWithErrorInformation) {
   EXPECT_EQ(control->putref_Font(nullptr), E_INVALIDARG);
 
   answer = {};
+  EXPECT_EQ(control->BindUser(Variant(std::string{'7', '\0', '1', '2'}), &answer),
+            DISP_E_TYPEMISMATCH);
   EXPECT_EQ(control->BindUser(Variant("twelve"), &answer), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(answer.vt, VT_EMPTY);
   Ptr<IErrorInfo> error;
@@ -84,6 +87,24 @@ TEST_F(Vtable, BadArgumentsAreAnsweredOrFailWithErrorInformation) {
   error->GetDescription(text.Receive());
   EXPECT_FALSE(com::View(text.Get()).empty());
   EXPECT_EQ(Query<ISupportErrorInfo>(control.Get())->InterfaceSupportsErrorInfo(kControlId), S_OK);
+}
+
+// A BSTR holds its length, and so may hold a NUL, where the parsers would stop reading.
+TEST_F(Vtable, ARequestThatHoldsANulIsRefused) {
+  using X = IVornMeterX;
+  const std::string nul(1, '\0');
+  const std::string json =
+      R"({"VendorID":99,"MeterCount":0,"SysCode":"","CardID":"","ICMeter":[]})" + nul + "garbage";
+  const std::string xml =
+      R"(<CardInfo VendorID="99" ThisCount="0" MeterCount="0" SysCode="" CardID=""/>)" + nul +
+      "<garbage";
+  ASSERT_EQ(com::View(Variant(json).bstrVal).size(), json.size());
+  EXPECT_EQ(Answer(&X::WriteCard, json), R"(8 {"Result" : -1000,"Message" : "Data Error"})");
+  EXPECT_EQ(Answer(&X::ReadCard_ID, json), R"(8 {"Result" : -1000,"Message" : "DATA Error"})");
+  EXPECT_EQ(Answer(&X::ReadCard, xml),
+            "8 <Result ID=\"-1000\" Message=\"Data Error\"> \n\r </Result> ");
+  EXPECT_EQ(Answer(&X::WriteFunctionCard, FunctionRequest(kJson, {{"VendorID", "16"}}) + nul),
+            R"(8 {"Result" : -1000,"Message" : "Data Error"})");
 }
 
 Ptr<IFont> FontOf(const Ptr<IVornMeterX>& control) {
