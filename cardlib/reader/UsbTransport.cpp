@@ -1,6 +1,4 @@
 // Reader types 3, 5 and 6: one set of commands, over the USB or the HID link.
-#include <algorithm>
-#include <ranges>
 #include <utility>
 
 #include "cardlib/reader/CardCommands.h"
@@ -37,8 +35,11 @@ size_t ShowingByte(ByteView held, ByteView data, size_t start) {
     return (sle4442::IsChipMakers(address) ? 4 : 0) + (held[i] == data[i] ? 2 : 0) +
            (sle4442::CarriesCode(address) ? 1 : 0);
   };
-  const auto indexes = std::views::iota(size_t{0}, data.size());
-  return *std::ranges::min_element(indexes, {}, rank);
+  size_t best = 0;
+  for (size_t i = 1; i < data.size(); ++i) {
+    if (rank(i) < rank(best)) best = i;
+  }
+  return best;
 }
 
 // These readers do not tell whether the card took the code, and a card that did not ignores the
