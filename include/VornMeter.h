@@ -158,7 +158,9 @@ enum VornCardKind {
 enum VornCardResult {
   VORN_CARD_DONE = 0,
   VORN_CARD_FAILED = -1,
-  VORN_CARD_WRONG_REPLY = -2, /* a serial reader's 'Z' to the code; a meter's wrong opening */
+  VORN_CARD_WRONG_REPLY = -2, /* code refused: a serial reader's 'Z' to it, or a byte that an
+                               * SLE4442 did not take under it on a USB or HID reader; a meter's
+                               * wrong opening */
   VORN_CARD_REFUSED = -3,     /* code, password or key refused; no challenge from a meter */
   VORN_CARD_NOT_CHANGED = -4, /* the password stays as it was */
   VORN_METER_DATA_MISSING = -4,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cardlib/cards/CardFields.h"
+#include "cardlib/reader/CardTypes.h"
 #include "common/Fields.h"
 #include "common/Refusal.h"
 #include "include/VornMeter.h"
@@ -68,11 +69,6 @@ constexpr Mark kUserCardMarker{6, {0x0D, 0x0D}};
 constexpr Mark kOperatorMarker{6, {0x0E, 0x0E}};
 constexpr HeaderFields<Le16, Le40> kHeader{{8}, {10}, {11}};
 constexpr Le16 kPendingAreaCode{27};
-
-// The chip maker's bytes, which it may have write-protected.
-constexpr bool IsChipMakers(size_t address) {
-  return address <= 7 || (address >= 21 && address <= 26);
-}
 
 // Whether our reads take two images, each with its bytes at their card addresses, for the same
 // card: issued as a user card or not, an operator card or not, and with the same format marks.

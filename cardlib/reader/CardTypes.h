@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -43,6 +44,16 @@ enum class ReaderType : int32_t {
   kHid = 5,
   kHidWireless = 6,
 };
+
+namespace sle4442 {
+// The chip maker's bytes, which it may have write-protected.
+constexpr bool IsChipMakers(size_t address) {
+  return address <= 7 || (address >= 21 && address <= 26);
+}
+
+// The bytes from which the security code of our cards is derived.
+constexpr bool CarriesCode(size_t address) { return address >= 8 && address <= 15; }
+}  // namespace sle4442
 
 constexpr int32_t kSlowBaud = 1200;
 constexpr int32_t kFastBaud = 19200;

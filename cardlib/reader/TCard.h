@@ -36,10 +36,12 @@ class TCard {
   bool ReportsRefusedCode() const { return transport_ && transport_->ReportsRefusedCode(); }
 
   // Whether WriteBytesWithPassword answered that the card refused the code. Each refusal takes one
-  // of an SLE4442's three tries, so the host must check its keys before it tries again.
+  // of an SLE4442's three tries, so the host must check its keys before it tries again. A reader
+  // that does not report a refused code answers VORN_CARD_REFUSED also when its answer to the code
+  // went astray, and VORN_CARD_WRONG_REPLY only when the card showed that it refused it.
   bool SaysCodeRefused(CardResult write_result) const {
-    return ReportsRefusedCode() &&
-           (write_result == VORN_CARD_REFUSED || write_result == VORN_CARD_WRONG_REPLY);
+    return write_result == VORN_CARD_WRONG_REPLY ||
+           (ReportsRefusedCode() && write_result == VORN_CARD_REFUSED);
   }
 
   ReaderType reader_type() const { return reader_type_; }

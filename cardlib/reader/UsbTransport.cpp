@@ -15,6 +15,53 @@ void Settle() { platform::Sleep(100ms); }
 
 bool IsBlank(const Password& password) { return AllBytesAre(Slice(password, 0, 4), 0); }
 
+// The bytes of an SLE4442 range, read from one byte early as TCard reads them.
+Bytes ReadSle4442(ReaderLink& link, size_t start, size_t length) {
+  const size_t early = start > 0 ? 1 : 0;
+  Expect(length + early <= VORN_IMAGE_SIZE);
+  Settle();
+  CardImage read{};
+  ReadMemory(link, Target::kSle4442, read, start - early, length + early);
+  return {read.begin() + early, read.begin() + early + length};
+}
+
+// The byte by which the card shows that it took the code: one that the write changes, or else one
+// that it is made to change first. A byte that the chip maker protected would show nothing. A byte
+// that the code is derived from, changed alone, would leave a pulled card with a header that gives
+// another code, and is the last choice after those.
+size_t ShowingByte(ByteView held, ByteView data, size_t start) {
+  const auto rank = [&](size_t i) {
+    const size_t address = start + i;
+    return (sle4442::IsChipMakers(address) ? 4 : 0) + (held[i] == data[i] ? 2 : 0) +
+           (sle4442::CarriesCode(address) ? 1 : 0);
+  };
+  size_t best = 0;
+  for (size_t i = 1; i < data.size(); ++i) {
+    if (rank(i) < rank(best)) best = i;
+  }
+  return best;
+}
+
+// These readers do not tell whether the card took the code, and a card that did not ignores the
+// write without a word, so a write of bytes that it already holds would pass for one that arrived.
+// One byte of the range is therefore written first with a value that the card does not hold, and
+// read back: unchanged, the card refused the code.
+void WriteUnderCode(ReaderLink& link, ByteView data, size_t start) {
+  const Bytes held = ReadSle4442(link, start, data.size());
+  const size_t at = ShowingByte(held, data, start);
+  const uint8_t shown = held[at] != data[at] ? data[at] : LowByte(~data[at]);
+  try {
+    WriteMemory(link, Target::kSle4442, Bytes{shown}, start + at);
+  } catch (...) {
+    // What the card holds tells, whatever became of the reply.
+    link.DropLateReply();
+  }
+  const uint8_t now = ReadSle4442(link, start + at, 1).front();
+  Require(now != held[at], VORN_CARD_WRONG_REPLY);
+  Expect(now == shown);
+  WriteMemory(link, Target::kSle4442, data, start);
+}
+
 class UsbTransport final : public Transport {
  public:
   using Opener = std::unique_ptr<ReaderLink> (*)();
@@ -29,6 +76,7 @@ class UsbTransport final : public Transport {
 
   void Close() noexcept override { link_.reset(); }
   bool IsOpen() const override { return link_ != nullptr; }
+  // The card shows a refused code instead, in WriteUnderCode.
   bool ReportsRefusedCode() const override { return false; }
 
   CardResult Read(ImageSpan buffer, int32_t start, int32_t length, CardKind kind) override {
@@ -67,8 +115,10 @@ class UsbTransport final : public Transport {
       return Try(S50WriteBlock, LowByte(start), buffer);
     }
     if (!IsMemoryRange(start, length)) return VORN_CARD_FAILED;
+    // No byte could show whether the card takes the code.
+    if (length == 0) return VORN_CARD_WRONG_REPLY;
     if (Try(PresentCode, password) != VORN_CARD_DONE) return VORN_CARD_REFUSED;
-    return Try(WriteMemory, Target::kSle4442, Slice(buffer, 0, length), start);
+    return Try(WriteUnderCode, Slice(buffer, 0, length), start);
   }
 
   CardResult ChangePassword(const Password& from, const Password& to, CardKind kind) override {

@@ -89,6 +89,31 @@ TEST_F(OperatorCards, AnEraseThatDidNotHappenIsNoSuccess) {
   EXPECT_EQ(card.wrong_codes, 0);
 }
 
+// A blank card that was given another code than the chip maker's refuses the one that its bytes
+// give. The erase would change none of them, and yet no reader may report it.
+TEST_F(OperatorCards, AnEraseUnderARefusedCodeIsNoSuccessOnAnyReader) {
+  for (const int reader : {0, 1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    auto& refusing = sim::Slot().Insert<sim::Sle4442>();
+    refusing.code = {0xC8, 0xFF, 0xFF};
+    const Bytes factory = refusing.memory;
+    for (const int tries_left : {2, 1, 0}) {
+      EXPECT_EQ(ClearCard(kPort, 1), -4);
+      EXPECT_EQ(refusing.tries_left, tries_left);
+    }
+    EXPECT_EQ(refusing.memory, factory);
+    EXPECT_EQ(Dump(refusing.code), "C8 FF FF");
+
+    auto& blank = sim::Slot().Insert<sim::Sle4442>();
+    blank.tries_left = 2;
+    EXPECT_EQ(ClearCard(kPort, 1), 0);
+    EXPECT_TRUE(AllBytesAre(blank.memory, 0xFF));
+    EXPECT_EQ(Dump(blank.code), "FF FF FF");
+    EXPECT_EQ(blank.tries_left, 3);
+  }
+}
+
 TEST_F(OperatorCards, HyCardsAreErasedByTheirLibrary) {
   sim::Outside().Script("HY_InterFace.HY_InitCard", 17);
   EXPECT_EQ(ClearCard(3, 250), 17);

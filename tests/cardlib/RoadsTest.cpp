@@ -102,9 +102,6 @@ TEST_F(Roads, AFailedOpeningLeavesACodeThatMatchesTheHeader) {
 struct CodedWrite {
   const char* name;
   std::function<int32_t(int n)> call;
-  // The result on the HID readers, which take a write that the card ignores. Where the card already
-  // holds what it is to hold, that is no failure.
-  int32_t through_hid = VORN_DATA_DIFFERS;
   bool through_mwic_only = false;
 };
 
@@ -115,9 +112,9 @@ int32_t WithOpenedReader(const std::function<int32_t()>& work) {
   return result;
 }
 
-// A reader that tells a refused code gets -4, which tells the host to check its keys, and not -1,
-// after which it would try again until the card locks. The USB reader tells only that the write
-// failed, and the HID readers not even that.
+// Every reader gets -4, which tells the host to check its keys, and not -1, after which it would
+// try again until the card locks. The USB and HID readers do not tell a refused code, but the card
+// shows it, also where it holds the bytes already.
 TEST_F(Roads, ACodeThatTheCardRefusesIsPresentedOnceAndReportedAsSuch) {
   const auto sale = [](int n) {
     return With(With(Electric(103), &TEData::BuyQty, 100 + n), &TEData::OperMode, VORN_SALE);
@@ -127,15 +124,15 @@ TEST_F(Roads, ACodeThatTheCardRefusesIsPresentedOnceAndReportedAsSuch) {
       {"sale with port 0",
        [&](int n) { return WithOpenedReader([&] { return Write(sale(n), VORN_PORT_OPENED); }); }},
       // The other readers have a card in memory there.
-      {"sale with port -1", [&](int n) { return Write(sale(n), kMemory); }, -22, true},
+      {"sale with port -1", [&](int n) { return Write(sale(n), kMemory); }, true},
       {"pending area code", [](int n) { return Write_Old_Card(kPort, 5 + n, 1, 0x1234, 0x12, 0); }},
       {"new area code", [](int n) { return WriteNewAreaCode(kPort, 103, 5 + n); }},
       {"check card", [](int n) { return Writecard_Check(kPort, 103, 7, n); }},
       // Another password would change the header, and with it the code.
-      {"operator card", [](int /*n*/) { return WriteOPCard(kPort, 1, 7, "123456"); }, 0},
+      {"operator card", [](int /*n*/) { return WriteOPCard(kPort, 1, 7, "123456"); }},
   };
   for (const int reader : {0, 1, 2, 3, 4, 5, 6}) {
-    for (const auto& [name, call, through_hid, through_mwic_only] : writes) {
+    for (const auto& [name, call, through_mwic_only] : writes) {
       if (through_mwic_only && reader != 4) continue;
       SCOPED_TRACE(testing::Message() << name << " on reader " << reader);
       UseReader(reader);
@@ -145,10 +142,32 @@ TEST_F(Roads, ACodeThatTheCardRefusesIsPresentedOnceAndReportedAsSuch) {
       ASSERT_EQ(call(0), 0);
 
       SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
-      const int32_t expected = reader == 3 ? -1 : reader >= 5 ? through_hid : -4;
-      EXPECT_EQ(call(1), expected);
+      EXPECT_EQ(call(1), -4);
       EXPECT_EQ(card.wrong_codes, 1);
     }
+  }
+}
+
+// Written again, an opening changes no byte: the card shows whether it takes the code by a byte
+// that it holds for a moment otherwise.
+TEST_F(Roads, AnOpeningWrittenAgainStandsOnlyUnderTheCardsCode) {
+  for (const int reader : {0, 1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    auto& card = NewCard();
+    card.maker_bytes_protected = true;
+    ASSERT_EQ(Write(Electric(103)), 0);
+    const Bytes opened = card.memory;
+    card.tries_left = 2;
+    EXPECT_EQ(Write(Electric(103)), 0);
+    EXPECT_EQ(card.tries_left, 3);
+    EXPECT_EQ(card.memory, opened);
+
+    // Given another code elsewhere.
+    card.code = {0xC8, 0xFF, 0xFF};
+    EXPECT_EQ(Write(Electric(103)), -4);
+    EXPECT_EQ(card.tries_left, 2);
+    EXPECT_EQ(card.memory, opened);
   }
 }
 

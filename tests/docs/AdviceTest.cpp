@@ -70,13 +70,9 @@ TEST_F(Advice, ARefusedSaleShowsOnlyInTheRunState) {
 }
 
 // Keys that are right for the other cards are wrong for a card opened under others, and an opening
-// of a blank card proves no key.
+// of a blank card proves no key. Every reader answers a refused code with -4.
 TEST_F(Advice, AKeyIsProvedBySellingToACardOfTheSystemInService) {
-  const struct {
-    int reader;
-    int refused;
-  } cases[] = {{0, -4}, {4, -4}, {3, -1}, {5, -22}};
-  for (const auto& [reader, refused] : cases) {
+  for (const int reader : {0, 4, 3, 5}) {
     SCOPED_TRACE(reader);
     UseReader(reader);
     const sim::Sle4442& blank = InsertBlankCard();
@@ -85,7 +81,7 @@ TEST_F(Advice, AKeyIsProvedBySellingToACardOfTheSystemInService) {
 
     const sim::Sle4442& spare = InsertBlankCard();
     ASSERT_EQ(WriteUnder(kKeysInService, Purchase("203", 1, 10, "1")), 1);
-    EXPECT_EQ(WriteUnder(kOtherKeys, Purchase("203", 2, 60)), refused);
+    EXPECT_EQ(WriteUnder(kOtherKeys, Purchase("203", 2, 60)), -4);
     EXPECT_EQ(spare.tries_left, 2);
     EXPECT_EQ(WriteUnder(kKeysInService, Purchase("203", 2, 60)), 1);
     EXPECT_EQ(spare.tries_left, 3);

@@ -42,7 +42,20 @@ TEST(UsbReaders, BothSendTheseFramesWithTheirOwnPauses) {
       {kAt24c02, Reading(0, 0), {}, 100, 100},
       {kAt24c02, Writing(305, 2), {"01 0B 02 01 31 01 02 00 80 81 FF"}, 50, 0},
       {kSle4442, Reading(5, 4), {"01 09 04 00 04 00 05 00 C8"}, 150, 100},
-      {kSle4442, Writing(32, 2), {present, "01 0B 04 01 20 00 02 00 80 81 E9"}, 200, 100},
+      // The card shows by byte 32 that it took the code, which is read from one byte early.
+      {kSle4442,
+       Writing(32, 2),
+       {present, "01 09 04 00 1F 00 03 00 D5", "01 0A 04 01 20 00 01 00 80 6A",
+        "01 09 04 00 1F 00 02 00 D4", "01 0B 04 01 20 00 02 00 80 81 E9"},
+       550,
+       300},
+      // It holds 80 81 already, so byte 128 is made to hold 7F for a moment.
+      {kSle4442,
+       Writing(128, 2),
+       {present, "01 09 04 00 7F 00 03 00 B5", "01 0A 04 01 80 00 01 00 7F 35",
+        "01 09 04 00 7F 00 02 00 B4", "01 0B 04 01 80 00 02 00 80 81 49"},
+       550,
+       300},
       {kSle4442, Changing(), {present, "01 08 04 03 A1 B2 C3 1B"}, 100, 0},
       {kT5557, Reading(7, 1), {"01 09 07 00 00 00 18 00 D2"}, 150, 100},
       {kT5557,
@@ -157,10 +170,16 @@ TEST(UsbReaders, RefusalsAndLostRepliesGiveTheirCodes) {
     Operation operation;
     const char* lost;
     int32_t usb, hid;
+    size_t skipped = 0;  // Steps of that name before the one whose reply is lost.
   } cases[] = {
       {kSle4442, Writing(32, 2), "present code", -3, -3},
-      {kSle4442, Writing(32, 2), "memory write", -1, -1},
-      {kSle4442, Writing(32, 2, kOther), "none", -1, 0},  // Only one of them reports a status.
+      // The first write is of the byte by which the card shows that it took the code, and the card
+      // tells so without the reply.
+      {kSle4442, Writing(32, 2), "memory write", 0, 0},
+      {kSle4442, Writing(32, 2), "memory write", -1, -1, 1},
+      {kSle4442, Writing(32, 2, kOther), "none", -2, -2},
+      {kSle4442, Writing(128, 2, kOther), "none", -2, -2},  // It holds those bytes already.
+      {kSle4442, Writing(32, 0), "none", -2, -2},
       {kSle4442, Changing(), "present code", -3, -3},
       {kSle4442, Changing(), "change code", -4, -4},
       {kT5557, Writing(0, 24), "t5557 write", -1, -1},
@@ -171,10 +190,10 @@ TEST(UsbReaders, RefusalsAndLostRepliesGiveTheirCodes) {
       {kS50, Changing(kOther, kPassword), "none", -4, -4},
       {kInfraredLong, Writing(0, 8), "meter write", -1, -1},
   };
-  for (const auto& [kind, operation, lost, usb, hid] : cases) {
+  for (const auto& [kind, operation, lost, usb, hid, skipped] : cases) {
     for (const int reader : {kUsb, kHid}) {
       Desk desk(reader, kind);
-      sim::Faults().Inject(Fault::kReplyLost, 0, lost);
+      sim::Faults().Inject(Fault::kReplyLost, skipped, lost);
       EXPECT_EQ(operation(desk), reader == kUsb ? usb : hid) << int(kind) << lost << reader;
       EXPECT_FALSE(desk.card->ReportsRefusedCode());
     }

@@ -121,13 +121,19 @@ TEST_F(SettingWriter, AValueThatDoesNotFitIsNeverCut) {
   ExpectNothingTouched();
 }
 
+// This reader does not tell whether an SLE4442 took the code, and the card shows it by the first
+// byte written: one that ignores that byte cannot be told from one that refused the code.
 TEST_F(SettingWriter, ACardThatStillSaysClearIsNoCheckCard) {
-  for (const auto& [medium, type] :
-       {std::pair{kAt24c02, 101}, {kSle4442, 103}, {kSle4442, 203}, {kS50, 130}}) {
+  const struct {
+    Medium medium;
+    int32_t type;
+    int32_t result;
+  } cases[] = {{kAt24c02, 101, -22}, {kSle4442, 103, -4}, {kSle4442, 203, -4}, {kS50, 130, -22}};
+  for (const auto& [medium, type, result] : cases) {
     Insert(medium);
     ASSERT_EQ(Writecard_Clear(kPort, type, 7, 1, 1, 0), 0) << type;
     IgnoreNextWrite();
-    EXPECT_EQ(Writecard_Check(kPort, type, 7, 0), -22) << type;
+    EXPECT_EQ(Writecard_Check(kPort, type, 7, 0), result) << type;
   }
 
   // These two differ only after the eighth byte.
