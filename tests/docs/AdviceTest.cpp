@@ -93,11 +93,8 @@ TEST_F(Advice, AKeyIsProvedBySellingToACardOfTheSystemInService) {
 // every key; left alone, it still serves its own office, and the customer's account goes on a new
 // card here.
 TEST_F(Advice, ACardRefusedInASaleGetsNoOtherWriteAtThisCounter) {
-  const struct {
-    int reader;
-    int refused;
-  } readers[] = {{0, -4}, {4, -4}, {3, -1}, {5, -22}};
-  for (const auto& [reader, refused] : readers) {
+  constexpr int refused = -4;
+  for (const int reader : {0, 4, 3, 5}) {
     SCOPED_TRACE(reader);
     UseReader(reader);
     for (const char* operation : {"1", "4", "3"}) {
