@@ -79,9 +79,9 @@ TEST_F(MeterTypeTable, TypesThatAReaderTakesForEachOtherDifferInNothingElse) {
   }
 }
 
-// Where a type's cards carry its letter, the writers put it there, and a row without one would
-// have its cards written with 00 in its place, which neither our readers nor the meters take. The
-// header readers know only some letters: A and C on an infrared image, A and F on a T5557.
+// Where a type's cards carry its letter, a row without one would have them written with 00 where
+// the meters look for the letter of their type. The header readers know only some letters: A and C
+// on an infrared image, A and F on a T5557.
 TEST_F(MeterTypeTable, ATypeWhoseCardsCarryItsLetterHasOne) {
   const std::map<HeaderLayout, std::set<uint8_t>> kHeaderLetters = {
       {HeaderLayout::kInfrared, {'A', 'C'}}, {HeaderLayout::kLetterT5557, {'A', 'F'}}};
