@@ -46,35 +46,66 @@ const FormatMark* MarkOf(const MeterType& type) {
       type.format);
 }
 
-// A reader takes a card that carries a type's letter for a card of that type, and one that looks
-// for no letter takes every card of its layout. So two types that one reader serves can share a
-// letter, or both go without, only where a card of one reads as it would as the other. Their
-// setting cards may differ: no read of a user card looks at them.
+// How a reader tells apart the types that it serves, by its lowest type, from its card map: by the
+// letter on the card, or, for E123, by the bits that the meter of the type sets, which those of
+// 124 share with 123. The other readers look at no letter of a type, and take a card of each of
+// their types for one of any other.
+enum class Tells { kNothing, kByLetter, kByBits };
+
+Tells HowTheReaderOf(const MeterType& type) {
+  const std::map<int32_t, Tells> kTellsApart = {{103, Tells::kByLetter},
+                                                {120, Tells::kByLetter},
+                                                {123, Tells::kByBits},
+                                                {130, Tells::kByLetter},
+                                                {203, Tells::kByLetter}};
+  for (const auto& [lowest, tells] : kTellsApart) {
+    if (ReadAsTypeOf(lowest, type)) return tells;
+  }
+  return Tells::kNothing;
+}
+
+bool TakesCardOf(const MeterType& card, const MeterType& as) {
+  if (!SameReader(card, as)) return false;
+  const uint8_t on_card = card.variant.letter;
+  const uint8_t looked_for = as.variant.letter;
+  switch (HowTheReaderOf(as)) {
+    case Tells::kByLetter:
+      return on_card == looked_for;
+    case Tells::kByBits:
+      return (on_card & looked_for) == looked_for;
+    default:
+      return true;
+  }
+}
+
+// So two types can be taken for each other only where a card of one reads as it would as the
+// other. Their letters and setting cards may differ: no read of a user card looks at them but to
+// tell the types apart.
 TEST_F(MeterTypeTable, TypesThatAReaderTakesForEachOtherDifferInNothingElse) {
-  // The types whose card maps give their cards nothing that tells them apart, though they read
-  // otherwise: FA at card byte 29 for 203 and 206 to 209 and F5 for 204 and 205, whose records
-  // differ; FA at byte 2 of sector 0 for 219 and 238, whose units differ; the O301 records of 301
-  // and 303, of tenths and of whole units; and the E101 cards of 101 and 111, of which the read
-  // road refuses a record of 101 without a purchase count before it looks at the area code, and
-  // E101's reader both after it.
+  // The types whose card maps give their cards nothing that the reader tells them apart by, though
+  // they read otherwise: FA at card byte 29 for 203 and 206 to 209 and F5 for 204 and 205, whose
+  // records differ; the S50 cards of 219, 237 and 238, of other units; the O301 records of 301 to
+  // 303, of tenths and of whole units; the cards of 124, whose load is in other units than 123's;
+  // and the E101 cards of 101 and 111, of which the read road refuses a record of 101 without a
+  // purchase count before it looks at the area code, and E101's reader both after it.
   const std::vector<std::set<int32_t>> kAlikeOnTheirCards = {
-      {203, 206, 207, 208, 209}, {204, 205}, {219, 238}, {301, 303}, {101, 111}};
-  const std::span<const MeterType> types = AllMeterTypes();
-  for (auto type = types.begin(); type != types.end(); ++type) {
-    for (auto other = type + 1; other != types.end(); ++other) {
-      if (!SameReader(*type, *other) || other->variant.letter != type->variant.letter) continue;
+      {203, 206, 207, 208, 209}, {204, 205}, {219, 237, 238},
+      {301, 302, 303},           {123, 124}, {101, 111}};
+  for (const MeterType& card : AllMeterTypes()) {
+    for (const MeterType& as : AllMeterTypes()) {
+      if (&card == &as || !TakesCardOf(card, as)) continue;
       if (std::ranges::any_of(kAlikeOnTheirCards, [&](const std::set<int32_t>& alike) {
-            return alike.contains(type->first) && alike.contains(other->first);
+            return alike.contains(card.first) && alike.contains(as.first);
           })) {
         continue;
       }
-      MeterType renumbered = *other;
-      renumbered.first = type->first;
-      renumbered.last = type->last;
-      renumbered.family = type->family;
-      EXPECT_TRUE(renumbered == *type)
-          << "a card of type " << type->first << " reads as one of type " << other->first
-          << ", whose row differs";
+      MeterType renumbered = as;
+      renumbered.first = card.first;
+      renumbered.last = card.last;
+      renumbered.family = card.family;
+      renumbered.variant.letter = card.variant.letter;
+      EXPECT_TRUE(renumbered == card) << "a card of type " << card.first << " reads as one of type "
+                                      << as.first << ", whose row differs";
     }
   }
 }
