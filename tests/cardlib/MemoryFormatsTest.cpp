@@ -20,6 +20,16 @@ Bytes& IssuedSle4442() {
   return card;
 }
 
+// A test of a format's cases fails for a type of the format without its case.
+void ExpectACaseForEachTypeOfTheFormatOf(int32_t lowest, const std::set<int32_t>& tried) {
+  for (const cardlib::MeterType& type : cardlib::AllMeterTypes()) {
+    if (type.format == cardlib::FindMeterType(lowest).format) {
+      EXPECT_TRUE(tried.contains(type.first))
+          << "type " << type.first << " shares the format of " << lowest << " without its case";
+    }
+  }
+}
+
 TEST_F(MemoryFormats, E101EnciphersTheSaleAndReadsTheMetersAnswer) {
   for (const int32_t type : {101, 111}) {
     Bytes& card = NewAt24c02();
@@ -124,11 +134,7 @@ TEST_F(MemoryFormats, E103ScalesOnlyForTransformerMeters) {
       EXPECT_EQ(card[19], 0xC3);
     }
   }
-  for (const cardlib::MeterType& type : cardlib::AllMeterTypes()) {
-    if (type.format == cardlib::FindMeterType(103).format) {
-      EXPECT_TRUE(tried.contains(type.first)) << "type " << type.first << " shares E103's format";
-    }
-  }
+  ExpectACaseForEachTypeOfTheFormatOf(103, tried);
 }
 
 // The mode bits are laid over the alarm level's high byte, and read from its two low bits: a mode
@@ -193,8 +199,10 @@ TEST_F(MemoryFormats, W203WritesEachTypesSaleAndOpeningValues) {
       {209, 0, "FA", "00 00 01 23 14 00 0A 00 B2", "00 00 00 00 00 00 B2"},
       {209, 56.7F, "FA", "00 00 01 23 14 00 0A 00 B2", "00 00 00 57 00 00 B5"},
   };
+  std::set<int32_t> tried;
   for (const auto& [type, used, mark, sale, opening] : cases) {
     SCOPED_TRACE(type);
+    tried.insert(type);
     const Bytes& card = NewSle4442();
     const auto expect_record = [&](const std::string& start) {
       Bytes record = Hex(start);
@@ -209,6 +217,7 @@ TEST_F(MemoryFormats, W203WritesEachTypesSaleAndOpeningValues) {
     ASSERT_EQ(Write(With(rec, &TWData::WriteHeader, VORN_SALE)), 0);
     expect_record(sale);
   }
+  ExpectACaseForEachTypeOfTheFormatOf(203, tried);
 }
 
 TEST_F(MemoryFormats, W203ReadsTheMetersDigitsInEachTypesUnit) {
@@ -224,8 +233,11 @@ TEST_F(MemoryFormats, W203ReadsTheMetersDigitsInEachTypesUnit) {
       {207, "FA 85", 12, 5, 12, 98765},
       {208, "FA 85", 1234, 567, 123, 987654},
   };
+  // Type 209 keeps a wider record, which Type209HasWiderFields reads.
+  std::set<int32_t> tried = {209};
   for (const auto& [type, mark, total, used, first_period, last_period] : cases) {
     SCOPED_TRACE(type);
+    tried.insert(type);
     Bytes& card = IssuedSle4442();
     const size_t r = type == 204 ? 152 : 200;
     Poke(card, 29, mark);
@@ -245,6 +257,7 @@ TEST_F(MemoryFormats, W203ReadsTheMetersDigitsInEachTypesUnit) {
     Poke(card, r + 6, "18 C0 00 00 09");
     EXPECT_EQ(Read(rec), -74);
   }
+  ExpectACaseForEachTypeOfTheFormatOf(203, tried);
 }
 
 TEST_F(MemoryFormats, Type209HasWiderFields) {

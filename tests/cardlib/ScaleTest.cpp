@@ -59,7 +59,9 @@ struct Walk {
   float (*reported)(const E& rec);
 };
 
-// The meters of E103 and E120 mark the card and close their totals with a check byte.
+// The meters of E103 and E120 mark the card and close their totals with a check byte. They take the
+// sale at byte 12 of the block and put the totals at 16 and their check at 22: a format that moves
+// these has a meter of its own.
 Meter TakingSaleBlock(size_t taken_mark, size_t block) {
   return [=](ByteSpan card) {
     card[taken_mark] = 'Z';
