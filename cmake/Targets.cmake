@@ -101,6 +101,10 @@ function(vorn_wine_host name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+  # The libraries build in no key: the host starts with the sample keys, as an integrator does.
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/settings/CardKeys.ini ${folder}
+    VERBATIM)
   if(arg_NULL_MODEM)
     target_link_libraries(${name} PRIVATE null_modem)
     set_target_properties(${name} PROPERTIES
@@ -123,4 +127,17 @@ function(vorn_wine_test name)
   vorn_wine_host(${ARGV})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/hosts/${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 ENVIRONMENT GTEST_BRIEF=1)
+endfunction()
+
+# vorn_sample_keys(<target>): lets the target include "settings/SampleKeys.h", the sample
+# CardKeys.ini as a text. The libraries build in no key, so whatever sells a card in a test, bench or
+# fuzzer writes these.
+function(vorn_sample_keys target)
+  set(sample ${PROJECT_SOURCE_DIR}/settings/CardKeys.ini)
+  set(generated ${PROJECT_BINARY_DIR}/generated)
+  file(READ ${sample} sample_keys)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sample})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/SampleKeys.h.in
+    ${generated}/settings/SampleKeys.h @ONLY)
+  target_include_directories(${target} PRIVATE ${generated})
 endfunction()

@@ -46,7 +46,7 @@ TEST(Passwords, KeysThatCannotWorkAreMalformed) {
            "ScramblePairs=0000010203040506 0001020304050607 0001020304050607",
            "ScramblePairs=0001020304050607 0001020304050607 0001020304050618",
        }) {
-    SaveSettings("CardKeys.ini", "[VornMeter]\n" + key);
+    SaveKeys("[VornMeter]\n" + key);
     EXPECT_THROW(CardKeys::Load(), MalformedKey) << key;
   }
 }

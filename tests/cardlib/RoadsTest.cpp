@@ -43,11 +43,11 @@ TEST_F(Roads, TheSecurityCodeFollowsTheHeader) {
 
 TEST_F(Roads, KeysComeFromTheFileAndABadOneTouchesNothing) {
   auto& card = NewCard();
-  SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=1");
+  SaveKeys("[VornMeter]\nPasswordSeed=1");
   EXPECT_EQ(Write(Electric(103)), -7);
   EXPECT_TRUE(Faults().steps.empty());
 
-  SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
+  SaveKeys("[VornMeter]\nPasswordSeed=01");
   ASSERT_EQ(Write(Electric(103)), 0);
   EXPECT_EQ(Dump(card.code), "89 12 1B");
 
@@ -139,12 +139,12 @@ TEST_F(Roads, ACodeThatTheCardRefusesIsPresentedOnceAndReportedAsSuch) {
       if (through_mwic_only && reader != 4) continue;
       SCOPED_TRACE(testing::Message() << name << " on reader " << reader);
       UseReader(reader);
-      SaveSettings("CardKeys.ini", "");
+      SaveKeys();
       const auto& card = NewCard();
       ASSERT_EQ(Write(Electric(103)), 0);
       ASSERT_EQ(call(0), 0);
 
-      SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
+      SaveKeys("[VornMeter]\nPasswordSeed=01");
       const int32_t expected = reader == 3 ? -1 : reader >= 5 ? through_hid : -4;
       EXPECT_EQ(call(1), expected);
       EXPECT_EQ(card.wrong_codes, 1);

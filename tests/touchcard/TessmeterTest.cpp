@@ -12,7 +12,7 @@ class Facade : public testing::Test {
  protected:
   Facade() {
     sim::InstallIBFS32();
-    test::SaveSettings("CardKeys.ini", "[Tessmeter]\nSystemCode=87654321");
+    test::SaveKeys("[Tessmeter]\nSystemCode=87654321");
     TMCard::Set系统授权代码("");
     EXPECT_TRUE(meter.InitControl());
   }
@@ -148,7 +148,7 @@ TEST_F(Facade, WritesItsServiceCardsAndKeepsAWritersReasonToItself) {
 
 TEST_F(Facade, AMalformedSystemCodeLeavesTheCardAlone) {
   InsertCard(DS1991, "E0");
-  test::SaveSettings("CardKeys.ini", "[Tessmeter]\nSystemCode=8765432I");
+  test::SaveKeys("[Tessmeter]\nSystemCode=8765432I");
   EXPECT_FALSE(Sell(1));
   EXPECT_EQ(meter.ErrorInfo, "CardKeys.ini: cannot use SystemCode");
   EXPECT_EQ(OnCard(), "ACCOUNT1|E0");

@@ -15,7 +15,7 @@ class Sle : public testing::Test {
  protected:
   Sle() {
     SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器1端口=3\n");
-    SaveSettings("CardKeys.ini", "[Cardix]\nScrambleConstant=10 20 40 80\n");
+    SaveKeys("[Cardix]\nScrambleConstant=10 20 40 80\n");
     sim::MwicReader().port = 3;
     sim::Machine().local_time = {2024, 12, 15, 10, 5, 30};
     card.code = {0x73, 0x82, 0x56};
@@ -106,7 +106,7 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
   EXPECT_EQ(kVendor.Write({opening, opening}), -1000);
   EXPECT_EQ(IdOf(kVendor.Read({{{"HeadID", "141"}}})), -6);
   for (const char* key : {"SecurityCode=7382", "ScrambleConstant=1020408G"}) {
-    SaveSettings("CardKeys.ini", std::string("[Cardix]\n") + key);
+    SaveKeys(std::string("[Cardix]\n") + key);
     EXPECT_EQ(kVendor.Write({opening}), -1);
   }
   EXPECT_EQ(Faults().steps, Lines{});
@@ -119,7 +119,7 @@ TEST_F(Sle, ARefusedCodeIsPresentedOnce) {
   EXPECT_EQ(card.wrong_codes, 2);
   EXPECT_EQ(card.memory, before);
 
-  SaveSettings("CardKeys.ini", "[Cardix]\nSecurityCode=010203\n");
+  SaveKeys("[Cardix]\nSecurityCode=010203\n");
   EXPECT_EQ(kVendor.Write(), 1);
 }
 
