@@ -183,6 +183,11 @@ TEST(Keldll, SelectsTheSeed) {
 
   SaveKeys("[keldll]\nSeed2=178");
   EXPECT_EQ(Ask(kBlank), kIncomplete);
+  for (const auto& [how, file] : WaysToMiss("keldll", "Seed2")) {
+    SaveKeyFile(file);
+    EXPECT_EQ(Ask(kBlank), kIncomplete) << how;
+  }
+  SaveKeys("[keldll]\nSeed2=178");
   std::string buffer = DecodeRequest("");
   EXPECT_EQ(platform::FromGbk(keldll(buffer.data())), kIncomplete);
   EXPECT_EQ(buffer, DecodeRequest(""));

@@ -172,6 +172,10 @@ TEST(Kestcard, RefusesWhatDoesNotFitBeforeOpeningTheReader) {
   EXPECT_EQ(readcard(kPort, text, text, &v, &v, &v, &v, nullptr, &v, text), 5);
   SaveKeys("[kestcard]\nWritePassword=314715");
   EXPECT_EQ(Sell(), 5);
+  for (const auto& [how, file] : WaysToMiss("kestcard", "WritePassword")) {
+    SaveKeyFile(file);
+    EXPECT_EQ(Sell(), 5) << how;
+  }
   EXPECT_EQ(RfReader().calls, Calls{});
 }
 

@@ -154,6 +154,24 @@ TEST_F(Facade, AMalformedSystemCodeLeavesTheCardAlone) {
   EXPECT_EQ(OnCard(), "ACCOUNT1|E0");
 }
 
+// A key that the file does not hold is as malformed: the key that was wanted first is named.
+TEST_F(Facade, AKeyThatTheFileDoesNotHoldLeavesTheCardAlone) {
+  for (const char* key : {"SystemCode", "CardPassword"}) {
+    for (const auto& [how, file] : test::WaysToMiss("Tessmeter", key)) {
+      SCOPED_TRACE(testing::Message() << key << ' ' << how);
+      InsertCard(DS1991, "E0");
+      test::SaveKeyFile(file);
+      EXPECT_FALSE(Sell(1));
+      EXPECT_EQ(meter.ErrorInfo,
+                std::string("CardKeys.ini: cannot use ") + (file ? key : "CardPassword"));
+      EXPECT_EQ(OnCard(), "ACCOUNT1|E0");
+    }
+  }
+  test::SaveKeys();
+  EXPECT_TRUE(Sell(1));
+  EXPECT_EQ(Read(), "ACCOUNT1 水量卡 1");
+}
+
 TEST_F(Facade, AThreadsObjectsShareOneEngineUntilTheLastEnds) {
   InsertCard(DS1991, "25N");
   EXPECT_TRUE(Tessmeter().ReadCard());

@@ -110,6 +110,10 @@ TEST_F(T5557Cards, ABadRequestLeavesTheCardAlone) {
   EXPECT_EQ(WriteMeters({{}, {}}, {{"VendorID", "25"}, {"CardID", "12"}}), -1000);
   SaveKeys("[Cardix]\nCardSystemCode=12");
   EXPECT_EQ(Write({}), -17);
+  for (const auto& [how, file] : WaysToMiss("Cardix", "CardSystemCode")) {
+    SaveKeyFile(file);
+    EXPECT_EQ(Write({}), -17) << how;
+  }
   EXPECT_EQ(Outside().Shown(), Lines{});
 }
 

@@ -109,7 +109,17 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
     SaveKeys(std::string("[Cardix]\n") + key);
     EXPECT_EQ(kVendor.Write({opening}), -1);
   }
+  // Nor does a key that the file does not hold take a value of its own.
+  for (const char* key : {"SecurityCode", "ScrambleConstant"}) {
+    for (const auto& [how, file] : WaysToMiss("Cardix", key)) {
+      SaveKeyFile(file);
+      EXPECT_EQ(kVendor.Write({opening}), -1) << key << ' ' << how;
+    }
+  }
   EXPECT_EQ(Faults().steps, Lines{});
+  EXPECT_EQ(std::tuple(card.memory, card.tries_left, card.wrong_codes), std::tuple(before, 3, 0));
+  SaveKeys();
+  EXPECT_EQ(kVendor.Write({opening}), 1);
 }
 
 TEST_F(Sle, ARefusedCodeIsPresentedOnce) {

@@ -1,8 +1,10 @@
 // The registered DLL under its three kinds of client: compiled, late-bound and scripted.
 #include <algorithm>
+#include <string>
 #include <thread>
 
 #include "com/Marshal.h"
+#include "platform/Files.h"
 #include "platform/System.h"
 #include "simulator/cards/TouchMemory.h"
 #include "simulator/readers/OneWireAdapter.h"
@@ -180,8 +182,27 @@ TEST_F(Client, TheDriverTakesArraysAndOptionalArguments) {
   SysFreeString(com_info);
 }
 
+// The script host reads its settings from its own folder, the system folder, and finds there the
+// keys that the package ships for as long as this lives.
+class ScriptHostKeys {
+ public:
+  ScriptHostKeys() {
+    std::string folder(MAX_PATH, '\0');
+    folder.resize(GetSystemDirectoryA(folder.data(), MAX_PATH));
+    path_ = folder + "\\CardKeys.ini";
+    platform::SaveFile(path_, test::SampleKeys());
+  }
+  ~ScriptHostKeys() { DeleteFileA(path_.c_str()); }
+  ScriptHostKeys(const ScriptHostKeys&) = delete;
+  ScriptHostKeys& operator=(const ScriptHostKeys&) = delete;
+
+ private:
+  std::string path_;
+};
+
 // The script host has a simulated reader of its own, with no card on it.
 TEST_F(Client, AScriptCallsMembersByTheirNames) {
+  const ScriptHostKeys keys;
   test::SaveSettings("Client.js", R"js(
     var checks = 0;
     function expect(holds) { ++checks; if (!holds) WScript.Quit(checks); }
