@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "com/Marshal.h"
-#include "platform/Files.h"
 #include "platform/System.h"
 #include "simulator/cards/TouchMemory.h"
 #include "simulator/readers/OneWireAdapter.h"
@@ -182,27 +181,17 @@ TEST_F(Client, TheDriverTakesArraysAndOptionalArguments) {
   SysFreeString(com_info);
 }
 
-// The script host reads its settings from its own folder, the system folder, and finds there the
-// keys that the package ships for as long as this lives.
-class ScriptHostKeys {
- public:
-  ScriptHostKeys() {
-    std::string folder(MAX_PATH, '\0');
-    folder.resize(GetSystemDirectoryA(folder.data(), MAX_PATH));
-    path_ = folder + "\\CardKeys.ini";
-    platform::SaveFile(path_, test::SampleKeys());
-  }
-  ~ScriptHostKeys() { DeleteFileA(path_.c_str()); }
-  ScriptHostKeys(const ScriptHostKeys&) = delete;
-  ScriptHostKeys& operator=(const ScriptHostKeys&) = delete;
-
- private:
-  std::string path_;
-};
+// The script host reads its settings from its own folder. As the guide tells, a copy of it beside
+// the test's settings finds them there, and the test starts it before the one of Windows.
+void CopyScriptHostHere() {
+  std::wstring folder(MAX_PATH, L'\0');
+  folder.resize(GetSystemDirectoryW(folder.data(), MAX_PATH));
+  ASSERT_TRUE(CopyFileW((folder + L"\\cscript.exe").c_str(), L"cscript.exe", FALSE));
+}
 
 // The script host has a simulated reader of its own, with no card on it.
 TEST_F(Client, AScriptCallsMembersByTheirNames) {
-  const ScriptHostKeys keys;
+  CopyScriptHostHere();
   test::SaveSettings("Client.js", R"js(
     var checks = 0;
     function expect(holds) { ++checks; if (!holds) WScript.Quit(checks); }
