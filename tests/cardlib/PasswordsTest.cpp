@@ -9,7 +9,7 @@ namespace {
 
 using namespace cardlib;
 
-// The expected bytes are those of the default keys.
+// The expected bytes are those of the sample keys.
 TEST(Passwords, AreDerivedAsTheMetersDeriveThem) {
   const CardKeys keys = CardKeys::Load();
   const Bytes eight = Hex("01 02 03 04 05 06 07 08");

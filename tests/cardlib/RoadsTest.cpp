@@ -138,7 +138,7 @@ TEST_F(Roads, AFailedOpeningLeavesACodeThatMatchesTheHeader) {
   }
 }
 
-// Each write with a security code is made twice on a card that was opened with the default keys:
+// Each write with a security code is made twice on a card that was opened with the sample keys:
 // first with those, and then, mostly changed a little, with another seed.
 struct CodedWrite {
   const char* name;
