@@ -60,9 +60,9 @@ std::vector<MissingKey> WaysToMiss(std::string_view section, std::string_view ke
   }
   const std::string line = sample.substr(at + 1, end - at - 1);
   const std::string without = sample.substr(0, at) + sample.substr(end);
-  // The key's name with one letter dropped, as PaswordSeed for PasswordSeed.
+  // The key's name without its third letter, as PaswordSeed for PasswordSeed.
   std::string misspelt = line;
-  misspelt.erase(key.size() / 2, 1);
+  misspelt.erase(2, 1);
   // Any section of the sample but the key's own.
   const std::string other = ToUpper(section) == "KELDLL" ? "[kestcard]" : "[keldll]";
   const size_t other_at = without.find(other);
