@@ -101,10 +101,6 @@ function(vorn_wine_host name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
-  # The libraries build in no key: the host starts with the sample keys, as an integrator does.
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/settings/CardKeys.ini ${folder}
-    VERBATIM)
   if(arg_NULL_MODEM)
     target_link_libraries(${name} PRIVATE null_modem)
     set_target_properties(${name} PROPERTIES
@@ -117,6 +113,11 @@ function(vorn_wine_host name)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy ${own_dlls} ${folder} VERBATIM)
   endif()
+  # The libraries build in no key: the host starts with the sample keys, as an integrator does.
+  set(sample ${PROJECT_SOURCE_DIR}/settings/CardKeys.ini)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${sample})
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${sample} ${folder} VERBATIM)
 endfunction()
 
 # vorn_wine_test(<name> ...): such a program as a test.
