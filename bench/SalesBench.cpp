@@ -196,6 +196,7 @@ std::vector<Bytes> FramesSent(int reader_type) {
 
 bool Measure(const Sale& sale) {
   sim::ResetWorld();
+  test::SaveKeys();
   const std::string settings = "[读卡器设置]\n读卡器类型=" + std::to_string(sale.reader_type);
   platform::SaveFile(platform::HostFilePath("VornSystem.ini"), platform::ToGbk(settings));
   sim::PlugInReader(sale.reader_type);

@@ -113,6 +113,11 @@ function(vorn_wine_host name)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy ${own_dlls} ${folder} VERBATIM)
   endif()
+  # The libraries build in no key: the host starts with the sample keys, as an integrator does.
+  set(sample ${PROJECT_SOURCE_DIR}/settings/CardKeys.ini)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${sample})
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${sample} ${folder} VERBATIM)
 endfunction()
 
 # vorn_wine_test(<name> ...): such a program as a test.
@@ -123,4 +128,17 @@ function(vorn_wine_test name)
   vorn_wine_host(${ARGV})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/hosts/${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 ENVIRONMENT GTEST_BRIEF=1)
+endfunction()
+
+# vorn_sample_keys(<target>): lets the target include "settings/SampleKeys.h", the sample
+# CardKeys.ini as a text. The libraries build in no key, so whatever sells a card in a test, bench or
+# fuzzer writes these.
+function(vorn_sample_keys target)
+  set(sample ${PROJECT_SOURCE_DIR}/settings/CardKeys.ini)
+  set(generated ${PROJECT_BINARY_DIR}/generated)
+  file(READ ${sample} sample_keys)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sample})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/SampleKeys.h.in
+    ${generated}/settings/SampleKeys.h @ONLY)
+  target_include_directories(${target} PRIVATE ${generated})
 endfunction()

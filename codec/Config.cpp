@@ -17,8 +17,8 @@ int64_t ReadNumber(const IniFile& file, std::string_view key) {
 }
 
 uint8_t SelectSeed(uint8_t para1) {
-  if (para1 == 1) return KeyFile("keldll").ReadBytes<1>("Seed1", "35")[0];
-  if (para1 == 2) return KeyFile("keldll").ReadBytes<1>("Seed2", "6C")[0];
+  if (para1 == 1) return KeyFile("keldll").ReadBytes<1>("Seed1")[0];
+  if (para1 == 2) return KeyFile("keldll").ReadBytes<1>("Seed2")[0];
   return para1;
 }
 

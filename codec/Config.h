@@ -11,7 +11,7 @@ struct Config {
   int64_t unit_code;
 };
 
-// Throws when the seed is to come from CardKeys.ini and is malformed there.
+// Throws when the seed is to come from CardKeys.ini and is malformed or missing there.
 Config ReadConfig();
 
 }  // namespace vorn::codec

@@ -1,5 +1,8 @@
 #include "common/KeyFile.h"
 
+#include <optional>
+#include <utility>
+
 #include "platform/Files.h"
 
 namespace vorn {
@@ -12,12 +15,14 @@ KeyFile::KeyFile(std::string_view section) : section_(section) {
   }
 }
 
-std::string KeyFile::ReadText(std::string_view name, std::string_view default_text) const {
-  return file_.ReadText(section_, name, default_text);
+std::string KeyFile::ReadText(std::string_view name) const {
+  std::optional<std::string> text = file_.Find(section_, name);
+  if (!text) throw MalformedKey(name);
+  return std::move(*text);
 }
 
-void KeyFile::ReadInto(ByteSpan bytes, std::string_view name, std::string_view default_hex) const {
-  std::string digits = ReadText(name, default_hex);
+void KeyFile::ReadInto(ByteSpan bytes, std::string_view name) const {
+  std::string digits = ReadText(name);
   std::erase(digits, ' ');
   const auto value = FromHex(digits);
   if (!value || value->size() != bytes.size()) throw MalformedKey(name);

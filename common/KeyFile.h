@@ -18,25 +18,26 @@ class MalformedKey : public std::runtime_error {
       : std::runtime_error("CardKeys.ini: cannot use " + std::string(name)) {}
 };
 
-// One section of CardKeys.ini, which holds the values that must equal what the meters hold. A
-// missing key takes its default. A malformed one throws, and so does a file that is there but
-// cannot be read: going on with a default could present a wrong password and lock the card.
+// One section of CardKeys.ini, which holds the values that must equal what the meters hold. No
+// value is built in: a key that the file does not hold throws as a malformed one does, and so does
+// a file that is missing or cannot be read. Any value but the utility's own could present a wrong
+// password and lock the card, or give cards a code that anyone with the package can derive.
 class KeyFile {
  public:
   explicit KeyFile(std::string_view section);
 
   // Exactly `Size` bytes, written as hexadecimal digits. Blanks between them are allowed.
   template <size_t Size>
-  std::array<uint8_t, Size> ReadBytes(std::string_view name, std::string_view default_hex) const {
+  std::array<uint8_t, Size> ReadBytes(std::string_view name) const {
     std::array<uint8_t, Size> bytes{};
-    ReadInto(bytes, name, default_hex);
+    ReadInto(bytes, name);
     return bytes;
   }
 
-  std::string ReadText(std::string_view name, std::string_view default_text) const;
+  std::string ReadText(std::string_view name) const;
 
  private:
-  void ReadInto(ByteSpan bytes, std::string_view name, std::string_view default_hex) const;
+  void ReadInto(ByteSpan bytes, std::string_view name) const;
 
   std::string section_;
   IniFile file_;

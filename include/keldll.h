@@ -4,7 +4,7 @@
  * config.ini in the current directory, section [dkq]:
  *   type   not 0: also write each image to the card in the reader on port COM
  *   para1  the seed of the check bytes; 1 and 2 stand for Seed1 and Seed2 in section [keldll] of
- *          CardKeys.ini, in the host's folder
+ *          CardKeys.ini, in the host's folder, which must hold the one chosen
  *   para2  the unit code, 0 to 65535
  *
  * Each call replaces c:\jvdlllog.txt with its parameters and the reader's steps.

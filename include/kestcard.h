@@ -9,8 +9,8 @@
  * 读卡器6端口 of XSystem.ini gives.
  *
  * The cards' write password is WritePassword in section [kestcard] of CardKeys.ini, in the host's
- * folder. A malformed password, a null pointer and a value outside its range are answered with
- * KEST_FAILED before the reader is opened.
+ * folder, which must hold it. A malformed or missing password, a null pointer and a value outside
+ * its range are answered with KEST_FAILED before the reader is opened.
  */
 #ifndef KESTCARD_H
 #define KESTCARD_H

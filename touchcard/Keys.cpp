@@ -10,12 +10,12 @@
 namespace vorn::touchcard {
 namespace {
 
-std::u16string ReadKey(std::string_view name, std::string_view default_text) {
-  return platform::ToUtf16(KeyFile("Tessmeter").ReadText(name, default_text));
+std::u16string ReadKey(std::string_view name) {
+  return platform::ToUtf16(KeyFile("Tessmeter").ReadText(name));
 }
 
-std::string ReadCardKey(std::string_view name, std::string_view default_text) {
-  const std::u16string key = ReadKey(name, default_text);
+std::string ReadCardKey(std::string_view name) {
+  const std::u16string key = ReadKey(name);
   if (key.size() != 8 || std::ranges::max(key) > 0xFF) throw MalformedKey(name);
   return {key.begin(), key.end()};
 }
@@ -23,23 +23,23 @@ std::string ReadCardKey(std::string_view name, std::string_view default_text) {
 }  // namespace
 
 std::string ConfiguredSystemCode() {
-  std::string code = ReadCardKey("SystemCode", "10000001");
+  std::string code = ReadCardKey("SystemCode");
   if (!IsDigits(code)) throw MalformedKey("SystemCode");
   return code;
 }
 
-std::string DefaultCardPassword() { return ReadCardKey("CardPassword", "qmrwb-53"); }
+std::string DefaultCardPassword() { return ReadCardKey("CardPassword"); }
 
-std::string MaskKey() { return ReadCardKey("MaskKey", "TessMask"); }
+std::string MaskKey() { return ReadCardKey("MaskKey"); }
 
 std::u16string StringKey() {
-  std::u16string key = ReadKey("StringKey", "bron internal wedge");
+  std::u16string key = ReadKey("StringKey");
   if (key.empty()) throw MalformedKey("StringKey");
   return key;
 }
 
 std::u16string StringKeyPrefix() {
-  std::u16string prefix = ReadKey("StringKeyPrefix", "vekto");
+  std::u16string prefix = ReadKey("StringKeyPrefix");
   if (prefix.size() != 5) throw MalformedKey("StringKeyPrefix");
   return prefix;
 }

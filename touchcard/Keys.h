@@ -1,5 +1,5 @@
 // The library's values in CardKeys.ini. Each is read when it is needed, and throws MalformedKey
-// when it has not the form given here.
+// when the file does not hold it or it has not the form given here.
 #pragma once
 
 #include <cstddef>

@@ -12,7 +12,8 @@ struct CardKeys {
   static constexpr size_t kScramblePasses = 3;
   static constexpr size_t kPairsPerPass = 8;
 
-  // Throws MalformedKey. An operation calls this before it touches the card.
+  // Throws MalformedKey, also when the file does not hold a key. An operation calls this before it
+  // touches the card.
   static CardKeys Load();
 
   uint8_t password_seed;

@@ -199,10 +199,10 @@ void SetAccount(Changes& changes, const TCardInfo& info, const TMeterInfo& meter
 
 void SleWriteImage(int32_t port, const TCardInfo& info, const TMeterInfo& meter) {
   const KeyFile keys("Cardix");
-  const auto security_code = keys.ReadBytes<3>("SecurityCode", "738256");
+  const auto security_code = keys.ReadBytes<3>("SecurityCode");
   const bool writes_account = meter.iOpert != kSell;
   Changes changes;
-  SetSale(changes, meter, keys.ReadBytes<4>("ScrambleConstant", "6B1D94E2"));
+  SetSale(changes, meter, keys.ReadBytes<4>("ScrambleConstant"));
   if (writes_account) SetAccount(changes, info, meter);
 
   const CardInReader card(port);

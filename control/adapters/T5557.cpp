@@ -32,8 +32,7 @@ int32_t CodeOf(int32_t answer) {
 }
 
 int32_t CardSystemCode() {
-  return static_cast<int32_t>(
-      Be32{0}.Get(KeyFile("Cardix").ReadBytes<4>("CardSystemCode", "31952684")));
+  return static_cast<int32_t>(Be32{0}.Get(KeyFile("Cardix").ReadBytes<4>("CardSystemCode")));
 }
 
 // All 32 bits count. Raises an error when the text is no hexadecimal number.

@@ -71,7 +71,7 @@ CardImage ReadImage(int32_t port) {
 
 void ReplaceImage(int32_t port, const CardImage& image,
                   const std::function<void(const CardImage& card)>& approve) {
-  const Password password = KeyFile("kestcard").ReadBytes<kBlockSize>("WritePassword", "31471593");
+  const Password password = KeyFile("kestcard").ReadBytes<kBlockSize>("WritePassword");
   const OpenReader reader(port);
   SelectTag();
   approve(ReadBlocks());

@@ -10,7 +10,7 @@
 namespace vorn::sim {
 
 // A Mifare S50 card. A sector is read with its key A and written with its key B. It starts blank,
-// with key A derived from its UID under the default keys, and the factory's key B.
+// with key A derived from its UID under the sample keys, and the factory's key B.
 class S50 : public Card {
  public:
   using Uid = std::array<uint8_t, 4>;

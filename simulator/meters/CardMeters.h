@@ -47,7 +47,7 @@ struct RfWaterMeter : CardMeter {
   bool TakeCard(ByteSpan card);
 };
 
-// Type 219 as the first meter of an S50 card, in thousandths. It holds the default keys.
+// Type 219 as the first meter of an S50 card, in thousandths. It holds the sample keys.
 struct SectorWaterMeter : CardMeter {
   bool TakeCard(S50& card);
 };

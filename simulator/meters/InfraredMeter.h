@@ -11,7 +11,7 @@
 
 namespace vorn::sim {
 
-// A meter in front of the reader's infrared head. It holds the default keys, and lets only a host
+// A meter in front of the reader's infrared head. It holds the sample keys, and lets only a host
 // that answers its challenge at its memory. Out of turn it is silent.
 class KeyPressMeter {
  public:

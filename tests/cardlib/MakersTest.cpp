@@ -250,7 +250,7 @@ TEST_F(Makers, E170ReadsOnlyItsUsersCard) {
 }
 
 TEST_F(Makers, E170WritesOverWhatItRead) {
-  SaveSettings("CardKeys.ini", "[VornMeter]\nYhOpeningBytes=414243\n");
+  SaveKeys("[VornMeter]\nYhOpeningBytes=414243\n");
   Outside().Script(kYhWrite, 0);
   TEData rec = With(Electric(170), &TEData::Multiply, 30);
   rec.MeterNo = (int64_t{1} << 32) + 12345678;

@@ -200,7 +200,7 @@ TEST_F(Media, AnInfraredMeterIsSoldToTwice) {
     ExpectTwoSales(211, meter, 10, [&] { return meter.TakeRecord(Slice(memory, 48, 40)); });
     EXPECT_EQ(Dump(memory, 0, 11), "43 CC 00 12 00 01 34 12 00 00 00");
   }
-  SaveSettings("CardKeys.ini", "[VornMeter]\nChallengeSeed=00");
+  SaveKeys("[VornMeter]\nChallengeSeed=00");
   EXPECT_EQ(Write(Water(211)), -1);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using namespace cardlib;
 
-// The expected bytes are those of the default keys.
+// The expected bytes are those of the sample keys.
 TEST(Passwords, AreDerivedAsTheMetersDeriveThem) {
   const CardKeys keys = CardKeys::Load();
   const Bytes eight = Hex("01 02 03 04 05 06 07 08");
@@ -46,7 +46,7 @@ TEST(Passwords, KeysThatCannotWorkAreMalformed) {
            "ScramblePairs=0000010203040506 0001020304050607 0001020304050607",
            "ScramblePairs=0001020304050607 0001020304050607 0001020304050618",
        }) {
-    SaveSettings("CardKeys.ini", "[VornMeter]\n" + key);
+    SaveKeys("[VornMeter]\n" + key);
     EXPECT_THROW(CardKeys::Load(), MalformedKey) << key;
   }
 }

@@ -43,17 +43,58 @@ TEST_F(Roads, TheSecurityCodeFollowsTheHeader) {
 
 TEST_F(Roads, KeysComeFromTheFileAndABadOneTouchesNothing) {
   auto& card = NewCard();
-  SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=1");
+  SaveKeys("[VornMeter]\nPasswordSeed=1");
   EXPECT_EQ(Write(Electric(103)), -7);
   EXPECT_TRUE(Faults().steps.empty());
 
-  SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
+  SaveKeys("[VornMeter]\nPasswordSeed=01");
   ASSERT_EQ(Write(Electric(103)), 0);
   EXPECT_EQ(Dump(card.code), "89 12 1B");
 
   sim::Machine().locked_files = {"C:\\Host\\CardKeys.ini"};
   EXPECT_EQ(Write_Old_Card(kPort, 5, 1, 0x1234, 0x12, 0), -31);
   EXPECT_EQ(card.wrong_codes, 0);
+}
+
+// A key that the file does not hold is refused as a malformed one is, before a code is presented:
+// none derived from other keys uses up one of the card's tries. A pending area code reads the card
+// first, to know whose it is.
+TEST_F(Roads, AKeyThatTheFileDoesNotHoldTouchesNothing) {
+  auto& card = NewCard();
+  ASSERT_EQ(Write(Electric(103)), 0);
+  const Bytes opened = card.memory;
+  const struct {
+    const char* name;
+    std::function<int32_t()> call;
+    int32_t refused;
+    std::vector<std::string> steps;
+  } calls[] = {
+      {"sale", [] { return Write(With(Electric(103), &TEData::OperMode, VORN_SALE)); }, -7, {}},
+      {"pending area code",
+       [] { return Write_Old_Card(kPort, 5, 1, 0x1234, 0x12, 0); },
+       -31,
+       {"srd_4442"}},
+      {"check card", [] { return Writecard_Check(kPort, 103, 0x12, 1); }, -31, {}},
+  };
+  for (const char* key : {"PasswordSeed", "ChallengeConstant", "YhOpeningBytes"}) {
+    const std::string malformed = std::string("[VornMeter]\n") + key + "=\n";
+    for (const auto& [how, file] : WaysToMiss("VornMeter", key)) {
+      for (const auto& [name, call, refused, steps] : calls) {
+        SCOPED_TRACE(testing::Message() << name << " with " << key << ' ' << how);
+        SaveKeys(malformed);
+        EXPECT_EQ(call(), refused);
+        SaveKeyFile(file);
+        Faults().steps.clear();
+        EXPECT_EQ(call(), refused);
+        EXPECT_EQ(Faults().steps, steps);
+        EXPECT_EQ(Dump(card.memory), Dump(opened));
+        EXPECT_EQ(std::pair(card.tries_left, card.wrong_codes), std::pair(3, 0));
+      }
+    }
+  }
+  SaveKeys();
+  EXPECT_EQ(Write(With(Electric(103), &TEData::OperMode, VORN_SALE)), 0);
+  EXPECT_EQ(Dump(card.code), kUsersCode);
 }
 
 TEST_F(Roads, ASaleThatDidNotReachTheCardIsNoSuccess) {
@@ -97,7 +138,7 @@ TEST_F(Roads, AFailedOpeningLeavesACodeThatMatchesTheHeader) {
   }
 }
 
-// Each write with a security code is made twice on a card that was opened with the default keys:
+// Each write with a security code is made twice on a card that was opened with the sample keys:
 // first with those, and then, mostly changed a little, with another seed.
 struct CodedWrite {
   const char* name;
@@ -136,12 +177,12 @@ TEST_F(Roads, ACodeThatTheCardRefusesIsPresentedOnceAndReportedAsSuch) {
       if (through_mwic_only && reader != 4) continue;
       SCOPED_TRACE(testing::Message() << name << " on reader " << reader);
       UseReader(reader);
-      SaveSettings("CardKeys.ini", "");
+      SaveKeys();
       const auto& card = NewCard();
       ASSERT_EQ(Write(Electric(103)), 0);
       ASSERT_EQ(call(0), 0);
 
-      SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
+      SaveKeys("[VornMeter]\nPasswordSeed=01");
       EXPECT_EQ(call(1), -4);
       EXPECT_EQ(card.wrong_codes, 1);
     }

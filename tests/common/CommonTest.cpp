@@ -69,14 +69,20 @@ TEST(IniFile, IsReadAsWindowsReadsIt) {
   EXPECT_EQ(IniFile(AsText(Hex("FFFE 5B00 4100 5D00 0A00 4E00 3D00 3300"))).Find("A", "N"), "3");
 }
 
-TEST(KeyFile, DefaultsOnlyWhatIsMissing) {
-  SaveSettings("CardKeys.ini", "[A]\nGood=0a 1B\nShort=0A\nOdd=0A1G\nEmpty=\n");
+TEST(KeyFile, GivesOnlyWhatTheFileHolds) {
+  SaveSettings("CardKeys.ini", "[A]\nGood=0a 1B\nShort=0A\nOdd=0A1G\nEmpty=\n[B]\nElse=1234\n");
   const KeyFile keys("A");
-  EXPECT_EQ(Dump(keys.ReadBytes<2>("Good", "FFFF")), "0A 1B");
-  EXPECT_EQ(Dump(keys.ReadBytes<2>("Missing", "1234")), "12 34");
+  EXPECT_EQ(Dump(keys.ReadBytes<2>("Good")), "0A 1B");
   for (const char* name : {"Short", "Odd", "Empty"}) {
-    EXPECT_THROW(keys.ReadBytes<2>(name, "FFFF"), MalformedKey) << name;
+    EXPECT_THROW(keys.ReadBytes<2>(name), MalformedKey) << name;
   }
+  // Left out, misspelt, or in another section: no value stands in.
+  for (const char* name : {"Missing", "Goo", "Else"}) {
+    EXPECT_THROW(keys.ReadBytes<2>(name), MalformedKey) << name;
+    EXPECT_THROW(keys.ReadText(name), MalformedKey) << name;
+  }
+  RemoveSettings("CardKeys.ini");
+  EXPECT_THROW(KeyFile("A").ReadText("Good"), MalformedKey);
 }
 
 TEST(Crc8, GivesTheStandardCheckValue) { EXPECT_EQ(Crc8(AsBytes("123456789")), 0xA1); }

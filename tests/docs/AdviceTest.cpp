@@ -16,7 +16,7 @@ namespace {
 
 using Advice = CardLibrary;
 
-// The keys of the system in service are the defaults; another counter has another PasswordSeed.
+// The keys of the system in service are the sample's; another counter has another PasswordSeed.
 constexpr char kKeysInService[] = "";
 constexpr char kOtherKeys[] = "[VornMeter]\nPasswordSeed=01\n";
 
@@ -34,7 +34,7 @@ Keys Purchase(const char* type, int count, int total, const char* operation = "2
 }
 
 int WriteUnder(const char* keys, const Keys& meter) {
-  SaveSettings("CardKeys.ini", keys);
+  SaveKeys(keys);
   return IdOf(control::WriteCard(CardRequest(kJson, {}, {meter})));
 }
 
@@ -295,7 +295,7 @@ TEST_F(Advice, TheCodesOfResultCodesMd) {
        [&] { return control::ReadCard(CardRequest(kJson, {}, {sale})); }, -5},
       {"a malformed PasswordSeed", opened_card,
        [&] {
-         SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=6G\n");
+         SaveKeys("[VornMeter]\nPasswordSeed=6G\n");
          return control::WriteCard(CardRequest(kJson, {}, {sale}));
        },
        -7},
@@ -313,7 +313,7 @@ TEST_F(Advice, TheCodesOfResultCodesMd) {
   };
   for (const auto& [what, set_up, call, code] : cases) {
     SCOPED_TRACE(what);
-    SaveSettings("CardKeys.ini", kKeysInService);
+    SaveKeys(kKeysInService);
     set_up();
     EXPECT_EQ(IdOf(call()), code);
     if (const auto* card = sim::Slot().Find<sim::Sle4442>()) {

@@ -1,4 +1,4 @@
-// The sample CardKeys.ini claims to hold the built-in defaults.
+// The sample CardKeys.ini holds every key that the libraries read, and each of them counts.
 #include <bit>
 #include <optional>
 
@@ -70,18 +70,28 @@ std::optional<std::string> EffectOf(const std::string& key_file) {
   }
 }
 
-TEST(SampleKeys, AreTheDefaults) {
-  const std::string sample = ProjectFile("settings/CardKeys.ini");
-  const std::optional<std::string> defaults = EffectOf("");
-  ASSERT_TRUE(defaults.has_value());
-  EXPECT_EQ(EffectOf(sample), defaults);
+TEST(SampleKeys, HoldEveryKeyAndEachCounts) {
+  const std::string& sample = SampleKeys();
+  EXPECT_EQ(sample, ProjectFile("settings/CardKeys.ini"));
+  const std::optional<std::string> effect = EffectOf(sample);
+  ASSERT_TRUE(effect.has_value());
+  EXPECT_EQ(EffectOf(""), std::nullopt);
 
-  // A misspelt key would pass that too, so each must make a difference when it is changed.
+  // Each key makes a difference when it is changed, so none is misspelt. Left out, it is refused
+  // as an empty value is: nothing stands in for it.
   int keys = 0;
   for (size_t at = 0; (at = sample.find('=', at + 1)) != std::string::npos; ++keys) {
+    const size_t line = sample.rfind('\n', at) + 1;
+    const size_t end = sample.find('\n', at);
+    const std::string name = sample.substr(line, at - line);
     std::string changed = sample;
     changed[at + 1] = sample[at + 1] == '2' ? '4' : '2';
-    EXPECT_NE(EffectOf(changed), defaults) << sample.substr(at - 12, 20);
+    EXPECT_NE(EffectOf(changed), effect) << name;
+
+    const std::optional<std::string> refused =
+        EffectOf(sample.substr(0, at + 1) + sample.substr(end));
+    EXPECT_NE(refused, effect) << name;
+    EXPECT_EQ(EffectOf(sample.substr(0, line) + sample.substr(end + 1)), refused) << name;
   }
   EXPECT_EQ(keys, 22);
 }

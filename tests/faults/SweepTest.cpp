@@ -136,6 +136,7 @@ struct Outcome {
 // After a failure that left the card neither as it was nor with the sale, the call is made again.
 Outcome Run(const Sale& sale, size_t step, Fault fault, const Bytes& clean = {}) {
   sim::ResetWorld();
+  SaveKeys();
   sale.prepare();
   Faults() = {};
   if (fault != Fault::kNone) Faults().Inject(fault, step);

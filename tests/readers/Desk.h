@@ -55,6 +55,7 @@ class Desk {
  public:
   Desk(int reader_type, Kind kind, int windows_major = 10) : type_(reader_type), kind_(kind) {
     sim::ResetWorld();
+    SaveKeys();
     sim::Machine().windows_major_version = windows_major;
     SaveSettings("VornSystem.ini", "[读卡器设置]\n读卡器类型=" + std::to_string(reader_type));
     sim::PlugInReader(reader_type);

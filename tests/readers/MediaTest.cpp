@@ -118,7 +118,7 @@ TEST(Media, AMalformedKeyRaisesBeforeAnythingIsSent) {
                                      {kHid, kInfraredLong},
                                      {kUsb, kS50}}) {
     Desk desk(reader, kind);
-    SaveSettings("CardKeys.ini", "[VornMeter]\nChallengeSeed=xy");
+    SaveKeys("[VornMeter]\nChallengeSeed=xy");
     EXPECT_THROW(desk.Read(0, 8), MalformedKey);
     EXPECT_THROW(kind == kS50 ? desk.Change() : desk.Write(0, 8), MalformedKey);
     EXPECT_TRUE(desk.Sent().empty());
@@ -128,7 +128,7 @@ TEST(Media, AMalformedKeyRaisesBeforeAnythingIsSent) {
 TEST(Media, AMeterWithOtherKeysTakesNothing) {
   for (const auto& [reader, result] : {std::pair{kSerial, -6}, {kUsb, -1}, {kHid, -1}}) {
     Desk desk(reader, kInfraredLong);
-    SaveSettings("CardKeys.ini", "[VornMeter]\nChallengeSeed=3A");
+    SaveKeys("[VornMeter]\nChallengeSeed=3A");
     EXPECT_EQ(desk.Write(0, 2), result);
     EXPECT_EQ(Dump(desk.Held(0), 0, 2), "00 01");
   }

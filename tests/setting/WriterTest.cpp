@@ -234,7 +234,7 @@ TEST_F(SettingWriter, NothingIsWrittenUnscrambled) {
 
 TEST_F(SettingWriter, ABadKeyTouchesNothingAndSomeCardsHideTheReason) {
   Insert(kT5557);
-  SaveSettings("CardKeys.ini", "[VornMeter]\nSettingCardSignature=12");
+  SaveKeys("[VornMeter]\nSettingCardSignature=12");
   EXPECT_EQ(Writecard_Check(kPort, 101, 7, 0), -7);
   EXPECT_EQ(Writecard_Check(kPort, 102, 7, 0), -31);
   EXPECT_EQ(Writecard_SetNo(kPort, 214, 1), -31);
@@ -255,7 +255,7 @@ TEST_F(SettingWriter, SomeTagCardsCallEveryFailureAFailedWrite) {
 
 TEST_F(SettingWriter, PortMinusOneWritesToMemoryAndPortZeroNowhere) {
   Insert(kSle4442);
-  SaveSettings("CardKeys.ini", "[VornMeter]\nClearCommandSignature=0102030405060708");
+  SaveKeys("[VornMeter]\nClearCommandSignature=0102030405060708");
   const cardlib::CardImage& memory = cardlib::MemoryImage();
   EXPECT_EQ(Writecard_Check(-1, 123, 0x12, 0), 0);
   EXPECT_EQ(Dump(memory, 0, 8), "12 00 00 05 C9 A5 00 05");

@@ -177,12 +177,17 @@ TEST(Keldll, SelectsTheSeed) {
   EXPECT_EQ(check_byte("258"), "D4");
   EXPECT_EQ(check_byte("3"), "99");
   EXPECT_EQ(check_byte("0xA1"), "1F");
-  SaveSettings("CardKeys.ini", "[keldll]\nSeed1=A1\nSeed2=b2");
+  SaveKeys("[keldll]\nSeed1=A1\nSeed2=b2");
   EXPECT_EQ(check_byte("1"), "1F");
   EXPECT_EQ(check_byte("2"), "4E");
 
-  SaveSettings("CardKeys.ini", "[keldll]\nSeed2=178");
+  SaveKeys("[keldll]\nSeed2=178");
   EXPECT_EQ(Ask(kBlank), kIncomplete);
+  for (const auto& [how, file] : WaysToMiss("keldll", "Seed2")) {
+    SaveKeyFile(file);
+    EXPECT_EQ(Ask(kBlank), kIncomplete) << how;
+  }
+  SaveKeys("[keldll]\nSeed2=178");
   std::string buffer = DecodeRequest("");
   EXPECT_EQ(platform::FromGbk(keldll(buffer.data())), kIncomplete);
   EXPECT_EQ(buffer, DecodeRequest(""));

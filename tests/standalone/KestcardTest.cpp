@@ -170,15 +170,19 @@ TEST(Kestcard, RefusesWhatDoesNotFitBeforeOpeningTheReader) {
   char text[KEST_STATE_BITS_SIZE];
   int32_t v = 0;
   EXPECT_EQ(readcard(kPort, text, text, &v, &v, &v, &v, nullptr, &v, text), 5);
-  SaveSettings("CardKeys.ini", "[kestcard]\nWritePassword=314715");
+  SaveKeys("[kestcard]\nWritePassword=314715");
   EXPECT_EQ(Sell(), 5);
+  for (const auto& [how, file] : WaysToMiss("kestcard", "WritePassword")) {
+    SaveKeyFile(file);
+    EXPECT_EQ(Sell(), 5) << how;
+  }
   EXPECT_EQ(RfReader().calls, Calls{});
 }
 
 TEST(Kestcard, TakesThePasswordFromTheKeyFile) {
   InsertCard(kUserCard).Protect(Hex("0A 0B 0C 0D"));
   EXPECT_EQ(Sell(), 5);
-  SaveSettings("CardKeys.ini", "[kestcard]\nWritePassword=0A0B0C0D");
+  SaveKeys("[kestcard]\nWritePassword=0A0B0C0D");
   EXPECT_EQ(Sell(), 1);
 }
 

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "simulator/World.h"
+#include "tests/support/Support.h"
 
 namespace {
 
-// Every test starts in a fresh world.
+// Every test starts in a fresh world, with the keys that the package ships.
 class WorldResetter : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo& /*test*/) override { vorn::test::SaveKeys(); }
   void OnTestEnd(const testing::TestInfo& /*test*/) override { vorn::sim::ResetWorld(); }
 };
 

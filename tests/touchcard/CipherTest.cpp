@@ -32,7 +32,7 @@ TEST(ImageCipher, ChainsBothTextsToTheCardCodeAndLeavesStampAndDate) {
   TM1961::Decryption(image, kPassword);
   EXPECT_EQ(AsText(image), plain);
 
-  test::SaveSettings("CardKeys.ini", "[Tessmeter]\nMaskKey=UessMask");
+  test::SaveKeys("[Tessmeter]\nMaskKey=UessMask");
   TM1961::EncryptData(image, kPassword);
   EXPECT_EQ(Dump(image, 8, 2), "83 B3");
 }
@@ -76,10 +76,10 @@ TEST(CryptString, PasswordsComeFromTheKeyFileOrFromChanceAlone) {
   EXPECT_EQ(cipher.Decrypt(cipher.生成随机密码(), true), u"7890ABCD");
 
   const std::u16string salt = cipher.生成随机数();
-  test::SaveSettings("CardKeys.ini", "[Tessmeter]\nCardPassword=our-pass\nStringKey=ours");
+  test::SaveKeys("[Tessmeter]\nCardPassword=our-pass\nStringKey=ours");
   EXPECT_EQ(cipher.Decrypt(cipher.生成约定密码(), true), u"our-pass");
   EXPECT_NE(cipher.生成随机数(), salt);
-  test::SaveSettings("CardKeys.ini", "[Tessmeter]\nStringKeyPrefix=toolong");
+  test::SaveKeys("[Tessmeter]\nStringKeyPrefix=toolong");
   EXPECT_THROW(cipher.Encrypt(u"text", false), MalformedKey);
 }
 

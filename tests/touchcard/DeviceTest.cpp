@@ -125,11 +125,11 @@ TEST_F(Device, InitCardSetsAnySubKey) {
 
 TEST_F(Device, TheCardPasswordComesFromTheKeyFile) {
   const auto& device = Slot().Insert<sim::DS1991>();
-  test::SaveSettings("CardKeys.ini", "[Tessmeter]\nCardPassword=our-pass");
+  test::SaveKeys("[Tessmeter]\nCardPassword=our-pass");
   EXPECT_TRUE(engine.写关电卡());
   EXPECT_EQ(AsText(device.subkeys[0].password), "our-pass");
 
-  test::SaveSettings("CardKeys.ini", "[Tessmeter]\nCardPassword=short");
+  test::SaveKeys("[Tessmeter]\nCardPassword=short");
   EXPECT_THROW(engine.写稽核卡(), MalformedKey);
   EXPECT_EQ(OnCard(), "Manager |G");
 }

@@ -12,7 +12,7 @@ class Facade : public testing::Test {
  protected:
   Facade() {
     sim::InstallIBFS32();
-    test::SaveSettings("CardKeys.ini", "[Tessmeter]\nSystemCode=87654321");
+    test::SaveKeys("[Tessmeter]\nSystemCode=87654321");
     TMCard::Set系统授权代码("");
     EXPECT_TRUE(meter.InitControl());
   }
@@ -148,10 +148,28 @@ TEST_F(Facade, WritesItsServiceCardsAndKeepsAWritersReasonToItself) {
 
 TEST_F(Facade, AMalformedSystemCodeLeavesTheCardAlone) {
   InsertCard(DS1991, "E0");
-  test::SaveSettings("CardKeys.ini", "[Tessmeter]\nSystemCode=8765432I");
+  test::SaveKeys("[Tessmeter]\nSystemCode=8765432I");
   EXPECT_FALSE(Sell(1));
   EXPECT_EQ(meter.ErrorInfo, "CardKeys.ini: cannot use SystemCode");
   EXPECT_EQ(OnCard(), "ACCOUNT1|E0");
+}
+
+// A key that the file does not hold is as malformed: the key that was wanted first is named.
+TEST_F(Facade, AKeyThatTheFileDoesNotHoldLeavesTheCardAlone) {
+  for (const char* key : {"SystemCode", "CardPassword"}) {
+    for (const auto& [how, file] : test::WaysToMiss("Tessmeter", key)) {
+      SCOPED_TRACE(testing::Message() << key << ' ' << how);
+      InsertCard(DS1991, "E0");
+      test::SaveKeyFile(file);
+      EXPECT_FALSE(Sell(1));
+      EXPECT_EQ(meter.ErrorInfo,
+                std::string("CardKeys.ini: cannot use ") + (file ? key : "CardPassword"));
+      EXPECT_EQ(OnCard(), "ACCOUNT1|E0");
+    }
+  }
+  test::SaveKeys();
+  EXPECT_TRUE(Sell(1));
+  EXPECT_EQ(Read(), "ACCOUNT1 水量卡 1");
 }
 
 TEST_F(Facade, AThreadsObjectsShareOneEngineUntilTheLastEnds) {

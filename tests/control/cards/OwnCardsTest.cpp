@@ -154,11 +154,11 @@ TEST_F(OwnCards, ACodeThatTheCardRefusesIsReportedAsSuch) {
     for (const char* new_area : {"0", "9"}) {
       SCOPED_TRACE(testing::Message() << "reader " << reader << ", new area " << new_area);
       UseReader(reader);
-      SaveSettings("CardKeys.ini", "");
+      SaveKeys();
       InsertBlankCard();
       ASSERT_EQ(WriteMeter(kJson, {{"iOpert", "1"}, {"TotalDosage", "100"}}), 1);
 
-      SaveSettings("CardKeys.ini", "[VornMeter]\nPasswordSeed=01");
+      SaveKeys("[VornMeter]\nPasswordSeed=01");
       EXPECT_EQ(WriteMeter(kJson, {}, {{"CardVersion", "1"}, {"NewArea", new_area}}), -4);
       EXPECT_EQ(sim::Slot().Find<sim::Sle4442>()->wrong_codes, 1);
     }

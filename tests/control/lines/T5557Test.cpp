@@ -67,7 +67,7 @@ TEST_F(T5557Cards, AnAccountIsIssuedAndThenCharged) {
   ASSERT_EQ(Write({{"iOpert", "3"}, {"TradeTimes", "0"}}), 1);
   EXPECT_EQ(Outside().Shown(), Lines{publish});
 
-  SaveSettings("CardKeys.ini", "[Cardix]\nCardSystemCode=00000102");
+  SaveKeys("[Cardix]\nCardSystemCode=00000102");
   ASSERT_EQ(Write({{"TradeTimes", "1"}, {"Amount2", "0"}, {"LastBuyQty", "19.99"}},
                   {{"CardID", "FFFFFFFE"}}),
             1);
@@ -108,8 +108,12 @@ TEST_F(T5557Cards, ABadRequestLeavesTheCardAlone) {
     EXPECT_EQ(Outside().Shown(), Lines{});
   }
   EXPECT_EQ(WriteMeters({{}, {}}, {{"VendorID", "25"}, {"CardID", "12"}}), -1000);
-  SaveSettings("CardKeys.ini", "[Cardix]\nCardSystemCode=12");
+  SaveKeys("[Cardix]\nCardSystemCode=12");
   EXPECT_EQ(Write({}), -17);
+  for (const auto& [how, file] : WaysToMiss("Cardix", "CardSystemCode")) {
+    SaveKeyFile(file);
+    EXPECT_EQ(Write({}), -17) << how;
+  }
   EXPECT_EQ(Outside().Shown(), Lines{});
 }
 

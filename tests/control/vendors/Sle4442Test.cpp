@@ -15,7 +15,7 @@ class Sle : public testing::Test {
  protected:
   Sle() {
     SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器1端口=3\n");
-    SaveSettings("CardKeys.ini", "[Cardix]\nScrambleConstant=10 20 40 80\n");
+    SaveKeys("[Cardix]\nScrambleConstant=10 20 40 80\n");
     sim::MwicReader().port = 3;
     sim::Machine().local_time = {2024, 12, 15, 10, 5, 30};
     card.code = {0x73, 0x82, 0x56};
@@ -106,10 +106,20 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
   EXPECT_EQ(kVendor.Write({opening, opening}), -1000);
   EXPECT_EQ(IdOf(kVendor.Read({{{"HeadID", "141"}}})), -6);
   for (const char* key : {"SecurityCode=7382", "ScrambleConstant=1020408G"}) {
-    SaveSettings("CardKeys.ini", std::string("[Cardix]\n") + key);
+    SaveKeys(std::string("[Cardix]\n") + key);
     EXPECT_EQ(kVendor.Write({opening}), -1);
   }
+  // Nor does a key that the file does not hold take a value of its own.
+  for (const char* key : {"SecurityCode", "ScrambleConstant"}) {
+    for (const auto& [how, file] : WaysToMiss("Cardix", key)) {
+      SaveKeyFile(file);
+      EXPECT_EQ(kVendor.Write({opening}), -1) << key << ' ' << how;
+    }
+  }
   EXPECT_EQ(Faults().steps, Lines{});
+  EXPECT_EQ(std::tuple(card.memory, card.tries_left, card.wrong_codes), std::tuple(before, 3, 0));
+  SaveKeys();
+  EXPECT_EQ(kVendor.Write({opening}), 1);
 }
 
 TEST_F(Sle, ARefusedCodeIsPresentedOnce) {
@@ -119,7 +129,7 @@ TEST_F(Sle, ARefusedCodeIsPresentedOnce) {
   EXPECT_EQ(card.wrong_codes, 2);
   EXPECT_EQ(card.memory, before);
 
-  SaveSettings("CardKeys.ini", "[Cardix]\nSecurityCode=010203\n");
+  SaveKeys("[Cardix]\nSecurityCode=010203\n");
   EXPECT_EQ(kVendor.Write(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "include/kestcard.h"
 #include "include/tagrd32.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -29,6 +30,23 @@ TEST(CHost, UsesKestcard) {
                "clear 1, read 5: 1 '' 0 0 0 0 ''\n"
                "check 1, read 1: 3 '000000' 0 0 0 0 '11111111'\n"
                "set 1, read 1: 4 '' 0 0 900 30 ''\n");
+}
+
+// The DLL has no key of its own either: a write whose key the host's folder does not hold is
+// refused, and leaves the card as it was.
+TEST(CHost, KestcardRefusesAKeyThatTheHostsFolderDoesNotHold) {
+  auto& tag = sim::Slot().Insert<sim::T5557>();
+  tag.Protect(Hex("31 47 15 93"));
+  Poke(tag.Data(), 0, "61 12 34 56 00 00 04 00 50 02 00 47");
+  const std::string before = Dump(tag.Data());
+  for (const auto& [how, file] : WaysToMiss("kestcard", "WritePassword")) {
+    SaveKeyFile(file);
+    EXPECT_EQ(clrusercard(1), KEST_FAILED) << how;
+    EXPECT_EQ(Dump(tag.Data()), before) << how;
+  }
+  SaveKeys();
+  EXPECT_EQ(clrusercard(1), KEST_OK);
+  EXPECT_NE(Dump(tag.Data()), before);
 }
 
 TEST(CHost, UsesKeldll) {

@@ -1,5 +1,6 @@
 // The registered DLL under its three kinds of client: compiled, late-bound and scripted.
 #include <algorithm>
+#include <string>
 #include <thread>
 
 #include "com/Marshal.h"
@@ -180,8 +181,17 @@ TEST_F(Client, TheDriverTakesArraysAndOptionalArguments) {
   SysFreeString(com_info);
 }
 
+// The script host reads its settings from its own folder. As the guide tells, a copy of it beside
+// the test's settings finds them there, and the test starts it before the one of Windows.
+void CopyScriptHostHere() {
+  std::wstring folder(MAX_PATH, L'\0');
+  folder.resize(GetSystemDirectoryW(folder.data(), MAX_PATH));
+  ASSERT_TRUE(CopyFileW((folder + L"\\cscript.exe").c_str(), L"cscript.exe", FALSE));
+}
+
 // The script host has a simulated reader of its own, with no card on it.
 TEST_F(Client, AScriptCallsMembersByTheirNames) {
+  CopyScriptHostHere();
   test::SaveSettings("Client.js", R"js(
     var checks = 0;
     function expect(holds) { ++checks; if (!holds) WScript.Quit(checks); }
