@@ -1,42 +1,19 @@
 // Calls from several threads at once run one after another, each as if it were alone, and a call
 // that a window message makes during a wait on the same thread is refused.
-#include <barrier>
-#include <functional>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "simulator/Machine.h"
 #include "tests/cardlib/Fixture.h"
+#include "tests/support/InStep.h"
 
 namespace vorn::test {
 namespace {
 
-constexpr int kThreads = 4;
 constexpr int kRounds = 200;
 constexpr int kSerial = 0;
 constexpr int kUsb = 3;
 constexpr int kHid = 5;
-
-// Runs `work(thread, round)` on kThreads threads at once, the rounds of all threads in step, and
-// `after_round(round)` between them on one of the threads.
-void InStep(int rounds, const std::function<void(int, int)>& work,
-            const std::function<void(int)>& after_round = {}) {
-  int round = 0;
-  std::barrier step(kThreads, [&]() noexcept {
-    if (after_round) after_round(round);
-    ++round;
-  });
-  std::vector<std::jthread> threads;
-  for (int thread = 0; thread < kThreads; ++thread) {
-    threads.emplace_back([&, thread] {
-      for (int r = 0; r < rounds; ++r) {
-        work(thread, r);
-        step.arrive_and_wait();
-      }
-    });
-  }
-}
 
 // A sale of its own for each thread: every value that the card holds differs from the others'.
 TEData SaleOf(int thread) {
@@ -107,7 +84,7 @@ TEST_F(Threads, EverySaleOnTheOpenedReaderIsOnTheCardAsItsCallLeftIt) {
         const TEData rec = SaleOf(thread);
         results[thread] = Write(rec, VORN_PORT_OPENED);
       },
-      [&](int) {
+      [&] {
         // The last of the round is on the card: one of those that answered 0, and whole.
         failed +=
             static_cast<int>(std::ranges::count_if(results, [](int32_t r) { return r != 0; }));
