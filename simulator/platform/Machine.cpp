@@ -123,6 +123,7 @@ std::string CopyForeignText(const char* text, size_t limit) {
 }
 
 Library::Library(const std::string& file_name) : module_(nullptr) {
+  const auto step = sim::OneStep();
   const auto found = Machine().libraries.find(file_name);
   if (found == Machine().libraries.end()) return;
   module_ = &found->second;
@@ -130,6 +131,7 @@ Library::Library(const std::string& file_name) : module_(nullptr) {
 }
 
 Library::~Library() {
+  const auto step = sim::OneStep();
   if (IsLoaded()) --Machine().loaded_libraries;
 }
 
