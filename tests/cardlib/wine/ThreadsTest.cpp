@@ -71,8 +71,8 @@ TEST(ThreadsOnWindows, EachComposedImageIsComposedFromItsOwnRecords) {
                                      out.data() + VORN_CARD_SIZE);
       return result == 0 ? out : Composed{};
     };
-    std::vector<Composed> alone;
-    for (int thread = 0; thread < kThreads; ++thread) alone.push_back(composed(thread));
+    std::vector<Composed> alone(kThreads);
+    for (int thread = 0; thread < kThreads; ++thread) alone[thread] = composed(thread);
     ASSERT_NE(alone[0], Composed{});
     ASSERT_NE(alone[0], alone[1]);
 
