@@ -4,10 +4,10 @@
  *
  * Calls from several threads run one after another, each as if alone: a call waits until the one
  * in progress has returned. A call from the thread whose call is in progress, made from a window
- * message that a wait of the reader dispatches, is answered VORN_CALL_IN_PROGRESS at once. What
- * spans several calls still needs one thread, or the host's own order: OpenComm, the calls with
- * port 0 and CloseComm; GetCardData and the calls with port -1 or SetCardData that use its image;
- * the text of ReadOPCard.
+ * message that the call dispatches while it waits for a reader, a meter or the clerk, is answered
+ * VORN_CALL_IN_PROGRESS at once. What spans several calls still needs one thread, or the host's
+ * own order: OpenComm, the calls with port 0 and CloseComm; GetCardData and the calls with port -1
+ * or SetCardData that use its image; the text of ReadOPCard.
  *
  * A port is 1 or more for a reader that the call opens and closes itself, 0 for the reader that
  * OpenComm opened, or -1 for the card image in memory that GetCardData loads.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "simulator/Machine.h"
+#include "simulator/UsbBus.h"
 #include "tests/cardlib/Fixture.h"
 #include "tests/support/InStep.h"
 
@@ -135,11 +136,18 @@ TEST_F(Threads, ACallFromAWindowMessageDuringAWaitIsRefusedWithoutTouchingTheRea
   ASSERT_EQ(OpenComm(kPort), 0);
   std::vector<int32_t> nested;
   sim::Machine().host_message = [&] {
+    const auto sent = [] {
+      size_t reports = 0;
+      for (const auto& [path, socket] : sim::UsbSockets()) reports += socket.sent.size();
+      return reports;
+    };
+    const size_t before = sent();
     const TEData other = SaleOf(0);
     TPubData pub{};
     pub.MeterType = 103;
     nested = {Write(other, VORN_PORT_OPENED), ReadPubData(VORN_PORT_OPENED, &pub, 1),
               Write(other, kPort), CloseComm(), OpenComm(kPort)};
+    EXPECT_EQ(sent(), before);
   };
   EXPECT_EQ(Write(SaleOf(1), VORN_PORT_OPENED), 0);
   EXPECT_EQ(nested, std::vector<int32_t>(5, VORN_CALL_IN_PROGRESS));
