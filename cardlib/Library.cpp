@@ -24,6 +24,11 @@ void StopLibrary() {
   globals = nullptr;
 }
 
+CallLock& LibraryCalls() {
+  static CallLock calls;
+  return calls;
+}
+
 TUserCard& GlobalUserCard() { return Required(globals).gUserCard; }
 
 }  // namespace vorn::cardlib

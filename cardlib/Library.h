@@ -6,6 +6,7 @@
 
 #include "cardlib/cards/TUserCard.h"
 #include "cardlib/reader/TCard.h"
+#include "common/CallLock.h"
 #include "common/Refusal.h"
 #include "include/VornMeter.h"
 #include "platform/System.h"
@@ -19,18 +20,24 @@ void StopLibrary();
 // The pair that ports 0 and -1 work with. Its reader is the one that OpenComm opens.
 TUserCard& GlobalUserCard();
 
+// The global pair, the reader that OpenComm opened and the card in memory belong to one call at a
+// time: every export holds this while it works.
+CallLock& LibraryCalls();
+
 // The guard of every export. `work` answers with a number, or with nothing for success.
 template <class Work>
 int32_t Export(Work work) noexcept {
-  // For other makers' libraries. Doing this while the library loads could deadlock.
-  const platform::ComScope com;
-  return Guarded(VORN_ERROR, [&]() -> int32_t {
-    if constexpr (std::is_void_v<decltype(work())>) {
-      work();
-      return VORN_OK;
-    } else {
-      return work();
-    }
+  return Guarded(VORN_ERROR, [&] {
+    return LibraryCalls().Run(VORN_CALL_IN_PROGRESS, [&]() -> int32_t {
+      // For other makers' libraries. Doing this while the library loads could deadlock.
+      const platform::ComScope com;
+      if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        return VORN_OK;
+      } else {
+        return work();
+      }
+    });
   });
 }
 

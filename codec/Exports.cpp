@@ -11,6 +11,7 @@
 #include "codec/RFdkq.h"
 #include "codec/WaterGasXieYi.h"
 #include "codec/support/Radix.h"
+#include "common/CallLock.h"
 #include "common/Refusal.h"
 #include "common/Text.h"
 #include "include/keldll.h"
@@ -111,6 +112,12 @@ const char* Decode(char* buffer, const Config& config) {
   return buffer;
 }
 
+// The log file, the reader and the kept image texts belong to one call at a time.
+CallLock& Calls() {
+  static CallLock calls;
+  return calls;
+}
+
 const char* Serve(char* text) {
   StartLog(text == nullptr ? "" : text);
   Require(text != nullptr, kIncomplete);
@@ -127,7 +134,9 @@ const char* Serve(char* text) {
 const char* __stdcall keldll(char* parameters) {
   using namespace vorn::codec;
   try {
-    return Serve(parameters);
+    // A call from inside a running one touches neither the log nor the card. Its answer is the one
+    // failure that asks for nothing but another try.
+    return Calls().Run(errormsg[kCardNotWritten], [&] { return Serve(parameters); });
   } catch (const vorn::Refusal& refusal) {
     return errormsg[refusal.code()];
   } catch (...) {

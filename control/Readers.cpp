@@ -49,25 +49,34 @@ class MagneticReader {
 
 }  // namespace
 
+// Each answers a call from inside a running one with its own failure, having opened nothing.
 std::string GetMacInfo() {
-  const ContactReader reader(0);
-  std::array<uint8_t, 40> memory{};
-  if (!reader.IsOpen() || Mwic_srd_eeprom(reader.handle(), 0, memory.size(), memory.data()) < 0) {
-    return {};
-  }
-  return platform::FromGbk(Trim(UpToZero(AsText(memory))));
+  return ControlCalls().Run(std::string(), [] {
+    const ContactReader reader(0);
+    std::array<uint8_t, 40> memory{};
+    if (!reader.IsOpen() || Mwic_srd_eeprom(reader.handle(), 0, memory.size(), memory.data()) < 0) {
+      return std::string();
+    }
+    return platform::FromGbk(Trim(UpToZero(AsText(memory))));
+  });
 }
 
 std::string CheckReader() {
-  return std::ranges::any_of(ListSerialPorts(), HasReader) ? "100" : "000";
+  constexpr char kNone[] = "000";
+  return ControlCalls().Run(std::string(kNone), [&] {
+    return std::string(std::ranges::any_of(ListSerialPorts(), HasReader) ? "100" : kNone);
+  });
 }
 
 std::variant<std::string, int32_t> Mag_ReadCardID() {
-  return Answered([]() -> std::variant<std::string, int32_t> {
-    const MagneticReader reader;
-    TrackBuffer buffer{};
-    RequireMagneticDone(ICcard_Rcard(buffer.data(), kTrack));
-    return platform::FromGbk(UpToZero(buffer));
+  using Answer = std::variant<std::string, int32_t>;
+  return ControlCalls().Run(Answer(kCallInProgress), [] {
+    return Answered([]() -> Answer {
+      const MagneticReader reader;
+      TrackBuffer buffer{};
+      RequireMagneticDone(ICcard_Rcard(buffer.data(), kTrack));
+      return platform::FromGbk(UpToZero(buffer));
+    });
   });
 }
 
@@ -77,10 +86,12 @@ int32_t Mag_WriteCardID(std::string_view text) {
   // The library takes the text up to its first NUL, so the card would hold less than was asked.
   if (gbk.size() >= buffer.size() || gbk.find('\0') != std::string::npos) return kFailed;
   std::ranges::copy(gbk, buffer.begin());
-  return Answered([&] {
-    const MagneticReader reader;
-    RequireMagneticDone(ICcard_Wcard(buffer.data(), kTrack));
-    return kSuccessId;
+  return ControlCalls().Run(kCallInProgress, [&] {
+    return Answered([&] {
+      const MagneticReader reader;
+      RequireMagneticDone(ICcard_Wcard(buffer.data(), kTrack));
+      return kSuccessId;
+    });
   });
 }
 

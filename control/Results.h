@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/Refusal.h"
+#include "include/VornMeter.h"
 
 namespace vorn::control {
 
@@ -13,6 +14,9 @@ constexpr int32_t kOtherCard = -12;           // Not the card that the request n
 constexpr int32_t kAdapterError = -17;        // No such maker, or its adapter raised an error.
 constexpr int32_t kDataError = -1000;         // Unreadable, or not to be written without loss.
 constexpr int32_t kUnknownOperation = -9999;  // iOpert is not 1 to 4.
+// A method called from a window message while a method on that thread is still in progress. The
+// card library answers the same to a call of its own that comes so.
+constexpr int32_t kCallInProgress = VORN_CALL_IN_PROGRESS;
 
 // What a host sees in place of kDone.
 constexpr int32_t kSuccessId = 1;

@@ -39,7 +39,7 @@ constexpr CardMethod kReadCardID{&Adapter::read_card_id, Extent::kIdentity, Exte
 // Other makers' codes are passed on, but a failure must never carry the ID of a success.
 int32_t FailureId(int32_t code) { return code == kSuccessId ? kFailed : code; }
 
-std::string Serve(const CardMethod& method, std::string_view request) {
+std::string ServeAlone(const CardMethod& method, std::string_view request) {
   TCardInfo info;
   if (!info.Parse(request, method.request)) {
     return FormatResult(info.Json, kDataError, method.unreadable);
@@ -68,13 +68,26 @@ std::string Serve(const CardMethod& method, std::string_view request) {
   }
 }
 
+std::string Serve(const CardMethod& method, std::string_view request) {
+  const std::string refused =
+      FormatResult(TCardInfo::IsJson(request), kCallInProgress, method.failed);
+  return ControlCalls().Run(refused, [&] { return ServeAlone(method, request); });
+}
+
 }  // namespace
+
+CallLock& ControlCalls() {
+  static CallLock calls;
+  return calls;
+}
 
 std::string ReadCard(std::string_view request) { return Serve(kReadCard, request); }
 std::string WriteCard(std::string_view request) { return Serve(kWriteCard, request); }
 std::string ReadCard_ID(std::string_view request) { return Serve(kReadCardID, request); }
 
-std::string WriteFunctionCard(std::string_view request) {
+namespace {
+
+std::string ServeFunctionCard(std::string_view request) {
   TfuncCard card;
   if (!card.Parse(request)) return FormatResult(card.Json, kDataError, kDataErrorText);
 
@@ -89,18 +102,34 @@ std::string WriteFunctionCard(std::string_view request) {
   return FormatResult(card.Json, kSuccessId, data_text);
 }
 
-int32_t BindUser(int64_t user_id) {
-  return OwnBindUser(kServicePort.Port(LoadReaderPorts()), user_id);
+}  // namespace
+
+std::string WriteFunctionCard(std::string_view request) {
+  const std::string refused =
+      FormatResult(TfuncCard::IsJson(request), kCallInProgress, kReadErrorText);
+  return ControlCalls().Run(refused, [&] { return ServeFunctionCard(request); });
 }
 
-int64_t GetBindUser() { return OwnGetBindUser(kServicePort.Port(LoadReaderPorts())); }
+int32_t BindUser(int64_t user_id) {
+  return ControlCalls().Run(
+      kCallInProgress, [&] { return OwnBindUser(kServicePort.Port(LoadReaderPorts()), user_id); });
+}
+
+int64_t GetBindUser() {
+  return ControlCalls().Run(int64_t{kCallInProgress},
+                            [] { return OwnGetBindUser(kServicePort.Port(LoadReaderPorts())); });
+}
 
 std::string WriteCardNewArea(std::string_view meter_type, std::string_view area_code) {
-  const int32_t code =
-      WriteNewAreaCode(kServicePort.Port(LoadReaderPorts()), ParseInt32(meter_type).value_or(103),
-                       ParseInt32(area_code).value_or(1));
-  if (code == VORN_OK) return FormatResult(false, kSuccessId, "ok");
-  return ResultTag(code, kReadErrorText) + "\n\r</Result> ";
+  const auto answer = [](int32_t code) {
+    if (code == VORN_OK) return FormatResult(false, kSuccessId, "ok");
+    return ResultTag(code, kReadErrorText) + "\n\r</Result> ";
+  };
+  return ControlCalls().Run(answer(kCallInProgress), [&] {
+    return answer(WriteNewAreaCode(kServicePort.Port(LoadReaderPorts()),
+                                   ParseInt32(meter_type).value_or(103),
+                                   ParseInt32(area_code).value_or(1)));
+  });
 }
 
 }  // namespace vorn::control

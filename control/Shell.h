@@ -7,7 +7,14 @@
 #include <string_view>
 #include <variant>
 
+#include "common/CallLock.h"
+
 namespace vorn::control {
+
+// Every method below runs alone, under this lock of the control's own; the card library has
+// another. A method called from a window message while one on the same thread is in progress
+// answers kCallInProgress in its own form, having done nothing.
+CallLock& ControlCalls();
 
 // These take an XML or JSON request and answer in its notation. A request that is no text at all
 // is handed over as an empty one, and is answered as unreadable.

@@ -1,6 +1,13 @@
 /* VornMeter.dll reads and writes the IC cards of prepaid meters.
  *
- * Calls must not overlap. Unless a function says otherwise it answers with a VornResult.
+ * Unless a function says otherwise it answers with a VornResult.
+ *
+ * Calls from several threads run one after another, each as if alone: a call waits until the one
+ * in progress has returned. A call from the thread whose call is in progress, made from a window
+ * message that the call dispatches while it waits for a reader, a meter or the clerk, is answered
+ * VORN_CALL_IN_PROGRESS at once. What spans several calls still needs one thread, or the host's
+ * own order: OpenComm, the calls with port 0 and CloseComm; GetCardData and the calls with port -1
+ * or SetCardData that use its image; the text of ReadOPCard.
  *
  * A port is 1 or more for a reader that the call opens and closes itself, 0 for the reader that
  * OpenComm opened, or -1 for the card image in memory that GetCardData loads.
@@ -65,6 +72,10 @@ enum VornResult {
   VORN_BAD_MULTIPLY = -43,
   VORN_OTHER_AREA = -44,
   VORN_BAD_CURRENT_LOAD = -45,
+
+  /* A call from a window message, on a thread whose call is still in progress. Nothing was done:
+   * make the call again once the other has returned. */
+  VORN_CALL_IN_PROGRESS = -50,
 
   /* Water and third-family records. */
   VORN_TYPE_NOT_SUPPORTED = -60,
@@ -349,14 +360,15 @@ int32_t __stdcall Write_Old_Card(int32_t port, int32_t new_area_code, int32_t ca
                                  int64_t user_no, int32_t area_code, int32_t read_mode);
 int32_t __stdcall WriteNewAreaCode(int32_t port, int32_t meter_type, int32_t new_area_code);
 
-/* Raw bytes. These answer with a VornCardResult, or VORN_ERROR. */
+/* Raw bytes. These answer with a VornCardResult, VORN_ERROR or VORN_CALL_IN_PROGRESS. */
 int32_t __stdcall ReadCard(int32_t port, int32_t kind, int32_t start, int32_t length,
                            uint8_t* buffer);
 int32_t __stdcall WriteCard(int32_t port, int32_t kind, int32_t start, int32_t length,
                             const uint8_t* buffer, const uint8_t* psc);
 int32_t __stdcall ChangePsw(int32_t port, const uint8_t* old_psc, const uint8_t* new_psc);
 
-/* Operator cards. The password that ReadOPCard points to lasts until its next call. */
+/* Operator cards. The password that ReadOPCard points to lasts until its next call, from any
+ * thread. */
 int32_t __stdcall ReadOPCard(int32_t port, int32_t kind, int32_t* op_no, const char** password);
 int32_t __stdcall WriteOPCard(int32_t port, int32_t kind, int32_t op_no, const char* password);
 int32_t __stdcall ClearCard(int32_t port, int32_t kind_or_type);

@@ -1,5 +1,9 @@
 /* keldll.dll builds and decodes the card images of one water and gas meter protocol, and can write
- * them to a T5557 card, which it does not read back. Calls must not overlap. Texts are in GBK.
+ * them to a T5557 card, which it does not read back. Texts are in GBK.
+ *
+ * Calls from several threads run one after another. A call made from a window message while a call
+ * of the same thread is in progress answers 无卡或读写卡错 at once, having touched neither the log
+ * nor the card.
  *
  * config.ini in the current directory, section [dkq]:
  *   type   not 0: also write each image to the card in the reader on port COM

@@ -1,8 +1,12 @@
 /* kestcard.dll reads and writes the T5557 user, check and set cards of one meter family.
  *
  * Each card function opens the reader on the port, works on the card and closes the reader again.
- * It answers with a KestResult. Calls on one port must not overlap. A write counts as done when the
- * reader has acknowledged every block; it is not read back.
+ * It answers with a KestResult. A write counts as done when the reader has acknowledged every
+ * block; it is not read back.
+ *
+ * Card calls from several threads run one after another, whatever their ports. One made from a
+ * window message while a call of the same thread is in progress answers KEST_READER_NOT_OPENED at
+ * once, and does nothing.
  *
  * The port goes unchanged to AT_RF_READER.dll, which opens it at 19200 baud. It counts as COM
  * ports do, 1 for COM1, and not from 0 as in tagrd32: the control passes the number that

@@ -1,8 +1,12 @@
 /* tagrd32.dll drives a T5557 tag reader on a serial port.
  *
  * Unless a function says otherwise it answers with a TagResult, or with the reader's own status
- * negated (-1 to -255). A command that fails leaves its buffer alone, and none is repeated. Calls
- * on one handle must not overlap.
+ * negated (-1 to -255). A command that fails leaves its buffer alone, and none is repeated.
+ *
+ * Commands, id_init and ic_exit from several threads run one after another, also on one handle.
+ * One made from a window message while a call of the same thread is in progress sends nothing and
+ * answers at once: a command TAG_WRITE_FAILED, id_init 0 and ic_exit TAG_CLOSE_FAILED, leaving the
+ * port open. The converters and id_delay touch no port, and do not wait.
  *
  * Blocks are numbered 0 to 7. A block and a password are 4 bytes each.
  */

@@ -19,4 +19,9 @@ void ResetWorld() {
 
 void OnReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
+std::unique_lock<std::recursive_mutex> OneStep() {
+  static std::recursive_mutex world;
+  return std::unique_lock(world);
+}
+
 }  // namespace vorn::sim

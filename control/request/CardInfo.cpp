@@ -135,8 +135,10 @@ Updates MeterUpdates(const TMeterInfo& meter) {
 
 }  // namespace
 
+bool TCardInfo::IsJson(std::string_view request) { return !Contains(request, "<CardInfo"); }
+
 bool TCardInfo::Parse(std::string_view request, Extent extent) {
-  Json = !Contains(request, "<CardInfo");
+  Json = IsJson(request);
   try {
     const RequestValues values = Json ? ReadJson(request) : ReadXml(request);
     if (!Json) ReportIfMissing(values.card, "VendorID", "XML没有厂家标识！");

@@ -73,6 +73,9 @@ struct TCardInfo {
   // False when the request is unreadable. Json is set even then.
   bool Parse(std::string_view request, Extent extent);
 
+  // The notation of a request, and so of its answer, whether it is readable or not.
+  static bool IsJson(std::string_view request);
+
   // The success text: the request that was parsed, with the present values. Throws when one of
   // them cannot be written.
   std::string WriteResult(std::string_view request, Extent extent) const;

@@ -44,8 +44,10 @@ void ReadFields(const Values& values, TfuncCard& card) {
 
 }  // namespace
 
+bool TfuncCard::IsJson(std::string_view request) { return !Contains(request, "<CardFunction"); }
+
 bool TfuncCard::Parse(std::string_view request) {
-  Json = !Contains(request, "<CardFunction");
+  Json = IsJson(request);
   try {
     const RequestValues values =
         Json ? ReadJson(request) : ReadXml(std::string(kDeclaration).append(request));

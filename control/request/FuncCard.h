@@ -28,6 +28,9 @@ struct TfuncCard {
   // False when the request is unreadable. Json is set even then.
   bool Parse(std::string_view request);
 
+  // The notation of a request, and so of its answer, whether it is readable or not.
+  static bool IsJson(std::string_view request);
+
   bool Json = false;
   uint8_t VendorID = 0;
   std::string SysCode;

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "common/CallLock.h"
 #include "common/Refusal.h"
 #include "include/kestcard.h"
 #include "readers/kestcard/CardImage.h"
@@ -12,11 +13,21 @@ namespace {
 
 constexpr char kVersion[KEST_VERSION_SIZE] = "QMRT1.0";
 
+// Calls on different ports share AT_RF_READER, which keeps the open reader between its calls.
+CallLock& Calls() {
+  static CallLock calls;
+  return calls;
+}
+
+// A call from inside a running one is answered as a port that cannot be opened: the running call
+// has it, and nothing is done.
 template <class Work>
 int32_t Answer(Work work) {
   return Guarded(KEST_FAILED, [&] {
-    work();
-    return KEST_OK;
+    return Calls().Run(KEST_READER_NOT_OPENED, [&] {
+      work();
+      return KEST_OK;
+    });
   });
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Random.h"
 #include "platform/SerialPortNames.h"
 #include "platform/System.h"
+#include "simulator/World.h"
 
 namespace vorn::platform {
 namespace {
@@ -32,13 +33,21 @@ void RequireUnlocked(const std::string& path) {
 
 }  // namespace
 
-Duration Elapsed() { return Machine().elapsed; }
-void Sleep(Duration duration) { Machine().elapsed += std::max(duration, Duration::zero()); }
+Duration Elapsed() {
+  const auto step = sim::OneStep();
+  return Machine().elapsed;
+}
+
+void Sleep(Duration duration) {
+  const auto step = sim::OneStep();
+  Machine().elapsed += std::max(duration, Duration::zero());
+}
 CivilTime LocalTime() { return Machine().local_time; }
 
 std::string HostFilePath(std::string_view name) { return std::string("C:\\Host\\").append(name); }
 
 std::optional<std::string> LoadFile(const std::string& path) {
+  const auto step = sim::OneStep();
   RequireUnlocked(path);
   const auto found = Machine().files.find(path);
   if (found == Machine().files.end()) return std::nullopt;
@@ -46,11 +55,13 @@ std::optional<std::string> LoadFile(const std::string& path) {
 }
 
 void SaveFile(const std::string& path, std::string_view content) {
+  const auto step = sim::OneStep();
   RequireUnlocked(path);
   Machine().files[path] = content;
 }
 
 bool AppendToFile(const std::string& path, std::string_view content) {
+  const auto step = sim::OneStep();
   if (!Machine().files.contains(path) || Machine().locked_files.contains(path)) return false;
   Machine().files[path] += content;
   return true;
@@ -84,9 +95,13 @@ void LogEvent(std::string_view source, std::string_view text) {
 
 uint32_t RandomBelow(uint32_t limit) { return Machine().next_random++ % limit; }
 
-ComScope::ComScope() : initialised_(true) { ++Machine().com_scopes; }
+ComScope::ComScope() : initialised_(true) {
+  const auto step = sim::OneStep();
+  ++Machine().com_scopes;
+}
 
 ComScope::~ComScope() {
+  const auto step = sim::OneStep();
   if (initialised_) --Machine().com_scopes;
 }
 
@@ -108,6 +123,7 @@ std::string CopyForeignText(const char* text, size_t limit) {
 }
 
 Library::Library(const std::string& file_name) : module_(nullptr) {
+  const auto step = sim::OneStep();
   const auto found = Machine().libraries.find(file_name);
   if (found == Machine().libraries.end()) return;
   module_ = &found->second;
@@ -115,6 +131,7 @@ Library::Library(const std::string& file_name) : module_(nullptr) {
 }
 
 Library::~Library() {
+  const auto step = sim::OneStep();
   if (IsLoaded()) --Machine().loaded_libraries;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "simulator/SerialLine.h"
+#include "simulator/World.h"
 
 namespace vorn::platform {
 namespace {
@@ -33,6 +34,7 @@ struct SerialPort::Native {
 
 SerialPort::SerialPort(int32_t number, int32_t baud, Signals /*signals*/)
     : native_(std::make_unique<Native>(Native{number})) {
+  const auto step = sim::OneStep();
   sim::SerialLine* line = native_->Find();
   if (line == nullptr || line->open) throw std::runtime_error("The port is missing or in use");
   line->open = true;
@@ -46,6 +48,7 @@ SerialPort::SerialPort(std::unique_ptr<Native> native)
     : native_(std::move(native)), closes_(false) {}
 
 SerialPort::~SerialPort() {
+  const auto step = sim::OneStep();
   if (closes_) Close(native_->number);
 }
 
@@ -60,6 +63,7 @@ SerialPort SerialPort::Borrow(int32_t handle) {
 }
 
 bool SerialPort::Close(int32_t handle) {
+  const auto step = sim::OneStep();
   sim::SerialLine* line = Native{handle}.Find();
   if (line == nullptr || !line->open) return false;
   line->open = false;
@@ -67,10 +71,18 @@ bool SerialPort::Close(int32_t handle) {
   return true;
 }
 
-void SerialPort::SetBaud(int32_t baud) { native_->Line().baud = baud; }
-int32_t SerialPort::Baud() const { return native_->Line().baud; }
+void SerialPort::SetBaud(int32_t baud) {
+  const auto step = sim::OneStep();
+  native_->Line().baud = baud;
+}
+
+int32_t SerialPort::Baud() const {
+  const auto step = sim::OneStep();
+  return native_->Line().baud;
+}
 
 void SerialPort::Write(ByteView bytes) {
+  const auto step = sim::OneStep();
   sim::SerialLine& line = native_->Line();
   if (line.writes_fail) throw std::runtime_error("Cannot write to the port");
   for (const uint8_t byte : bytes) {
@@ -82,6 +94,7 @@ void SerialPort::Write(ByteView bytes) {
 void SerialPort::AwaitSent() noexcept {}
 
 Bytes SerialPort::Read(size_t most, Duration timeout) {
+  const auto step = sim::OneStep();
   sim::SerialLine& line = native_->Line();
   if (line.reads_fail) throw std::runtime_error("Cannot read from the port");
   line.timeouts = WaitingFor(timeout);
@@ -89,15 +102,20 @@ Bytes SerialPort::Read(size_t most, Duration timeout) {
 }
 
 void SerialPort::Purge() noexcept {
+  const auto step = sim::OneStep();
   if (sim::SerialLine* line = native_->Find()) line->replies.DropArrived();
 }
 
 void SerialPort::SetTimeouts(const Timeouts& timeouts) noexcept {
+  const auto step = sim::OneStep();
   if (sim::SerialLine* line = native_->Find(); line != nullptr && line->open) {
     line->timeouts = timeouts;
   }
 }
 
-void SerialPort::SetEvents(Events events) { native_->Line().events = events; }
+void SerialPort::SetEvents(Events events) {
+  const auto step = sim::OneStep();
+  native_->Line().events = events;
+}
 
 }  // namespace vorn::platform

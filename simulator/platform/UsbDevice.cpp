@@ -1,6 +1,7 @@
 #include "platform/UsbDevice.h"
 
 #include "simulator/UsbBus.h"
+#include "simulator/World.h"
 
 namespace vorn::platform {
 namespace {
@@ -19,6 +20,7 @@ sim::UsbSocket* Working(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> DevicePaths(DeviceClass device_class) {
+  const auto step = sim::OneStep();
   std::vector<std::string> paths;
   for (const auto& [path, socket] : sim::UsbSockets()) {
     if (socket.device_class == device_class) paths.push_back(path);
@@ -31,6 +33,7 @@ struct UsbDevice::Native {
 };
 
 UsbDevice::UsbDevice(const std::string& path, DeviceClass /*device_class*/) {
+  const auto step = sim::OneStep();
   sim::UsbSocket* socket = Find(path);
   if (socket == nullptr || socket->open) return;
   socket->open = true;
@@ -39,6 +42,7 @@ UsbDevice::UsbDevice(const std::string& path, DeviceClass /*device_class*/) {
 }
 
 UsbDevice::~UsbDevice() {
+  const auto step = sim::OneStep();
   sim::UsbSocket* socket = IsOpen() ? Find(native_->path) : nullptr;
   if (socket == nullptr) return;
   socket->open = false;
@@ -46,6 +50,7 @@ UsbDevice::~UsbDevice() {
 }
 
 bool UsbDevice::Write(ByteView bytes) {
+  const auto step = sim::OneStep();
   sim::UsbSocket* socket = Working(native_->path);
   if (socket == nullptr) return false;
   socket->sent.emplace_back(bytes.begin(), bytes.end());
@@ -54,12 +59,14 @@ bool UsbDevice::Write(ByteView bytes) {
 }
 
 std::optional<Bytes> UsbDevice::Read(size_t most, Duration timeout) {
+  const auto step = sim::OneStep();
   sim::UsbSocket* socket = Working(native_->path);
   if (socket == nullptr) return std::nullopt;
   return socket->replies.Take(most, socket->reads_wait ? timeout : Duration::zero());
 }
 
 std::optional<UsbDevice::ReportLengths> UsbDevice::HidReportLengths() const {
+  const auto step = sim::OneStep();
   const sim::UsbSocket* socket = Working(native_->path);
   if (socket == nullptr || socket->device_class != DeviceClass::kHid) return std::nullopt;
   return ReportLengths{sim::kHidReportLength, sim::kHidReportLength};

@@ -1,5 +1,7 @@
 #include "simulator/readers/RfReader.h"
 
+#include <utility>
+
 #include "common/Numbers.h"
 #include "simulator/World.h"
 #include "simulator/cards/T5557.h"
@@ -7,6 +9,7 @@
 namespace vorn::sim {
 
 int32_t RfTagReader::Open(const std::string& function, int32_t port_number, int32_t baud) {
+  const auto step = OneStep();
   if (const int32_t forced = Enter(function, {port_number, baud})) return forced;
   // A serial port can be open once only.
   if (open_ || port_number != port || baud != 19200) return kFailed;
@@ -15,6 +18,7 @@ int32_t RfTagReader::Open(const std::string& function, int32_t port_number, int3
 }
 
 int32_t RfTagReader::Close(const std::string& function, int32_t argument) {
+  const auto step = OneStep();
   if (const int32_t forced = Enter(function, {argument})) return forced;
   field_on_ = false;
   return std::exchange(open_, false) ? kDone : kFailed;
@@ -29,6 +33,8 @@ int32_t RfTagReader::SwitchField(const std::string& function, bool on) {
 
 int32_t RfTagReader::Command(const std::string& function, Arguments arguments,
                              const std::function<int32_t(Fault)>& work) {
+  const auto step = OneStep();
+  if (host_message) std::exchange(host_message, {})();
   if (const int32_t forced = Enter(function, arguments)) return forced;
   if (!open_) return kFailed;
   const Fault fault = Faults().Step(function);

@@ -48,6 +48,10 @@ class RfTagReader {
   // By function, what its next calls answer without doing anything. A 0 lets that call through.
   std::map<std::string, std::deque<int32_t>> forced_answers;
 
+  // What the host does at the next command, as if from a window message that the outside library
+  // processed while it waited for the reader.
+  std::function<void()> host_message;
+
  private:
   // Notes the call, and gives its forced answer or 0.
   int32_t Enter(const std::string& function, Arguments arguments);
