@@ -7,6 +7,7 @@
 #include "simulator/Machine.h"
 #include "simulator/Scripted.h"
 #include "simulator/cards/MemoryCards.h"
+#include "simulator/readers/MwicReader.h"
 #include "tests/cardlib/Fixture.h"
 #include "tests/control/Requests.h"
 #include "tests/support/InStep.h"
@@ -74,6 +75,9 @@ TEST_F(ControlThreads, AMethodCalledFromAWindowMessageDuringAWaitDoesNothing) {
   ASSERT_EQ(Sell(SaleOf(1)), 1);
   const Bytes second = sim::Slot().Find<sim::Sle4442>()->memory;
   ASSERT_EQ(Sell(SaleOf(0)), 1);
+  // A contact reader that GetMacInfo and CheckReader would find, were they let in.
+  sim::MwicReader().eeprom.fill('x');
+  sim::Machine().serial_port_names = {"COM1"};
 
   std::vector<std::string> answers;
   std::vector<int64_t> codes;
