@@ -113,5 +113,25 @@ TEST_F(ControlThreads, AMethodCalledFromAWindowMessageDuringAWaitDoesNothing) {
   EXPECT_TRUE(sim::Outside().calls.empty());
 }
 
+// A host that calls the card library itself, and a control from a window message of that call: the
+// card library refuses the control's calls, and the control must then try no other reader.
+TEST_F(ControlThreads, AMethodCalledFromAWindowMessageOfACardLibraryCallDoesNothing) {
+  const Bytes sold = OpenedCard().memory;
+  std::vector<int> ids;
+  sim::Machine().host_message = [&] {
+    ids = {IdOf(control::ReadCard_ID(CardRequest(kJson, {}))),
+           IdOf(control::ReadCard(CardRequest(kXml, {}))), Sell(SaleOf(0))};
+  };
+  ASSERT_EQ(OpenComm(kPort), 0);
+  TPubData pub{};
+  pub.MeterType = 103;
+  pub.AreaCode = 7;
+  EXPECT_EQ(ReadPubData(VORN_PORT_OPENED, &pub, 1), 0);
+  EXPECT_EQ(CloseComm(), 0);
+  EXPECT_EQ(ids, std::vector<int>(3, VORN_CALL_IN_PROGRESS));
+  EXPECT_EQ(sim::Slot().Find<sim::Sle4442>()->memory, sold);
+  EXPECT_TRUE(sim::Outside().calls.empty());
+}
+
 }  // namespace
 }  // namespace vorn::test
