@@ -27,10 +27,16 @@ inline TWData InitWData(int32_t area) {
   return rec;
 }
 
-// Keeps open the reader of the calls with VORN_PORT_OPENED. Refuses with kFailed when it cannot.
+// Keeps open the reader of the calls with VORN_PORT_OPENED. Refuses with kFailed when it cannot,
+// and with kCallInProgress when the library is in a call of this thread, which a window message
+// has interrupted: the request then has to wait as a whole, and not be answered as a missing
+// reader.
 class OpenedReader {
  public:
-  explicit OpenedReader(int32_t port) { Require(OpenComm(port) == VORN_OK, kFailed); }
+  explicit OpenedReader(int32_t port) {
+    const int32_t opened = OpenComm(port);
+    Require(opened == VORN_OK, opened == kCallInProgress ? kCallInProgress : kFailed);
+  }
   ~OpenedReader() { CloseComm(); }
   OpenedReader(const OpenedReader&) = delete;
   OpenedReader& operator=(const OpenedReader&) = delete;

@@ -53,7 +53,9 @@ int32_t VornReadCardID(int32_t port, TCardInfo& info) {
 }  // namespace
 
 int32_t OwnReadCardID(int32_t port, TCardInfo& info) {
-  return VornReadCardID(port, info) == kDone ? kDone : CpuReadCardID(info);
+  const int32_t code = VornReadCardID(port, info);
+  // No other reader is tried while the card library's call goes on.
+  return code == kDone || code == kCallInProgress ? code : CpuReadCardID(info);
 }
 
 int32_t OwnReadCard(int32_t port, TCardInfo& info) {

@@ -7,6 +7,7 @@
 #include "simulator/Machine.h"
 #include "simulator/Scripted.h"
 #include "simulator/cards/MemoryCards.h"
+#include "simulator/readers/MwicReader.h"
 #include "tests/cardlib/Fixture.h"
 #include "tests/control/Requests.h"
 #include "tests/support/InStep.h"
@@ -74,6 +75,9 @@ TEST_F(ControlThreads, AMethodCalledFromAWindowMessageDuringAWaitDoesNothing) {
   ASSERT_EQ(Sell(SaleOf(1)), 1);
   const Bytes second = sim::Slot().Find<sim::Sle4442>()->memory;
   ASSERT_EQ(Sell(SaleOf(0)), 1);
+  // A contact reader that GetMacInfo and CheckReader would find, were they let in.
+  sim::MwicReader().eeprom.fill('x');
+  sim::Machine().serial_port_names = {"COM1"};
 
   std::vector<std::string> answers;
   std::vector<int64_t> codes;
@@ -106,6 +110,26 @@ TEST_F(ControlThreads, AMethodCalledFromAWindowMessageDuringAWaitDoesNothing) {
                      }));
   EXPECT_EQ(codes, std::vector<int64_t>(6, VORN_CALL_IN_PROGRESS));
   EXPECT_EQ(sim::Slot().Find<sim::Sle4442>()->memory, second);
+  EXPECT_TRUE(sim::Outside().calls.empty());
+}
+
+// A host that calls the card library itself, and a control from a window message of that call: the
+// card library refuses the control's calls, and the control must then try no other reader.
+TEST_F(ControlThreads, AMethodCalledFromAWindowMessageOfACardLibraryCallDoesNothing) {
+  const Bytes sold = OpenedCard().memory;
+  std::vector<int> ids;
+  sim::Machine().host_message = [&] {
+    ids = {IdOf(control::ReadCard_ID(CardRequest(kJson, {}))),
+           IdOf(control::ReadCard(CardRequest(kXml, {}))), Sell(SaleOf(0))};
+  };
+  ASSERT_EQ(OpenComm(kPort), 0);
+  TPubData pub{};
+  pub.MeterType = 103;
+  pub.AreaCode = 7;
+  EXPECT_EQ(ReadPubData(VORN_PORT_OPENED, &pub, 1), 0);
+  EXPECT_EQ(CloseComm(), 0);
+  EXPECT_EQ(ids, std::vector<int>(3, VORN_CALL_IN_PROGRESS));
+  EXPECT_EQ(sim::Slot().Find<sim::Sle4442>()->memory, sold);
   EXPECT_TRUE(sim::Outside().calls.empty());
 }
 
