@@ -212,6 +212,28 @@ TEST_F(Roads, AnOpeningWrittenAgainStandsOnlyUnderTheCardsCode) {
   }
 }
 
+// Pulled out after the byte by which it showed that it took the code, and before the rest, a card
+// keeps that byte. It is none of bytes 8 to 15, from which the code is derived, so the card still
+// takes the code that its header gives: the next sale stands, where a -4 would tell the host to
+// write nothing more to the card.
+TEST_F(Roads, ACardPulledAfterShowingItTookTheCodeKeepsAHeaderThatGivesItsCode) {
+  for (const int reader : {3, 5, 6}) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    const auto& card = NewCard();
+    ASSERT_EQ(Write(Electric(103)), 0);
+    const Bytes opened = card.memory;
+    Faults().Inject(Fault::kCardPulled, 1, "memory write");
+    EXPECT_EQ(Write(Electric(103)), -1);
+    sim::Slot().PutBack();
+    EXPECT_EQ(Dump(card.memory, 8, 8), Dump(opened, 8, 8));
+
+    EXPECT_EQ(Write(With(Electric(103), &TEData::OperMode, VORN_SALE)), 0);
+    EXPECT_EQ(Dump(card.code), kUsersCode);
+    EXPECT_EQ(card.wrong_codes, 0);
+  }
+}
+
 // The chip maker may have protected its first eight bytes, and kept its own 81 15 where an
 // opening puts the user-card marker. A write stands when the card still reads as what was written.
 TEST_F(Roads, ACardWhoseMakerKeptItsFirstBytesTakesWhatItCanReadBack) {
