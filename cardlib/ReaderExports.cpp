@@ -26,6 +26,17 @@ CardResult WithOwnReader(int32_t port, Work work) {
   return work(reader);
 }
 
+// A reader that does not tell whether the card took the old code would let a change that the card
+// ignored pass for done. The card shows it instead, by its last byte written as it is under the old
+// code: no card that this library writes uses it.
+CardResult ShowOldCode(TCard& reader, const Password& from) {
+  constexpr int32_t kLastByte = VORN_CARD_SIZE - 1;
+  CardImage last{};
+  const CardResult read = reader.ReadBytes(last, kLastByte, 1, CardKind::kSle4442);
+  if (read != VORN_CARD_DONE) return read;
+  return reader.WriteBytesWithPassword(last, kLastByte, 1, from, CardKind::kSle4442);
+}
+
 }  // namespace
 
 int32_t __stdcall OpenComm(int32_t port) {
@@ -74,7 +85,13 @@ int32_t __stdcall ChangePsw(int32_t port, const uint8_t* old_psc, const uint8_t*
   return Export([&] {
     const Password from = RequiredCode(old_psc);
     const Password to = RequiredCode(new_psc);
-    return WithOwnReader(
-        port, [&](TCard& reader) { return reader.ChangePassword(from, to, CardKind::kSle4442); });
+    return WithOwnReader(port, [&](TCard& reader) {
+      if (!reader.ReportsRefusedCode() && !reader.memory_mode() &&
+          !SamePassword(from, to, CardKind::kSle4442)) {
+        const CardResult shown = ShowOldCode(reader, from);
+        if (shown != VORN_CARD_DONE) return shown;
+      }
+      return reader.ChangePassword(from, to, CardKind::kSle4442);
+    });
   });
 }

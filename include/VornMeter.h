@@ -365,6 +365,8 @@ int32_t __stdcall ReadCard(int32_t port, int32_t kind, int32_t start, int32_t le
                            uint8_t* buffer);
 int32_t __stdcall WriteCard(int32_t port, int32_t kind, int32_t start, int32_t length,
                             const uint8_t* buffer, const uint8_t* psc);
+/* On the USB and HID readers, the card first takes its last byte, unchanged, under the old code:
+ * so it shows whether it takes that code, and a refused one answers VORN_CARD_WRONG_REPLY. */
 int32_t __stdcall ChangePsw(int32_t port, const uint8_t* old_psc, const uint8_t* new_psc);
 
 /* Operator cards. The password that ReadOPCard points to lasts until its next call, from any

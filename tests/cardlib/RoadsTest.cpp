@@ -467,6 +467,35 @@ TEST_F(Roads, RawBytesGoToAndFromTheCard) {
   EXPECT_TRUE(Faults().steps.empty());
 }
 
+// The raw change of a code succeeds only when the card took the old one. The USB and HID readers
+// do not say; there the card shows it by its last byte, which it is given back as it was.
+TEST_F(Roads, ARawChangeOfACodeThatTheCardRefusesIsNoSuccess) {
+  const CardImage factory_code{0xFF, 0xFF, 0xFF};
+  const CardImage code{1, 2, 3};
+  const struct {
+    int reader;
+    int refused;
+  } readers[] = {{0, -3}, {4, -3}, {3, -2}, {5, -2}, {6, -2}};
+  for (const auto& [reader, refused] : readers) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    auto& card = NewCard();
+    card.code = {0xC8, 0xFF, 0xFF};
+    card.memory[255] = 0x5A;
+    const Bytes before = card.memory;
+    EXPECT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), refused);
+    EXPECT_EQ(Dump(card.code), "C8 FF FF");
+    EXPECT_EQ(card.tries_left, 2);
+    EXPECT_EQ(card.memory, before);
+
+    const CardImage own_code{0xC8, 0xFF, 0xFF};
+    ASSERT_EQ(ChangePsw(kPort, own_code.data(), code.data()), 0);
+    EXPECT_EQ(Dump(card.code), "01 02 03");
+    EXPECT_EQ(card.tries_left, 3);
+    EXPECT_EQ(card.memory, before);
+  }
+}
+
 TEST_F(Roads, BadArgumentsAndReaderTypesFail) {
   NewCard();
   const TEData rec = Electric(103);
