@@ -16,7 +16,7 @@
  *
  * The keys are those of section [VornMeter] of CardKeys.ini, in the host's folder, which must hold
  * every one of them. A call that needs them, where one is missing or malformed, answers VORN_ERROR
- * before the card is touched, or VORN_PASSWORD_NOT_DERIVED as docs/Settings.md says.
+ * and presents no code; docs/Settings.md names the calls that answer otherwise.
  */
 #ifndef VORNMETER_H
 #define VORNMETER_H
