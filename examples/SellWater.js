@@ -4,7 +4,8 @@
 //   cscript SellWater.js
 //
 // The host has to be a 32-bit one: on 64-bit Windows both programs are in SysWOW64. Cardix reads
-// XSystem.ini and VornSystem.ini from the host's folder, so run a copy of cscript.exe beside them.
+// XSystem.ini, VornSystem.ini and CardKeys.ini from the host's folder, so run a copy of cscript.exe
+// beside them.
 // The simulated reader is a contact reader behind MWIC_32.dll: for it, VornSystem.ini has to give
 // reader type 4 (docs/Settings.md names the key), where the sample settings give 0.
 

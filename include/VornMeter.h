@@ -13,6 +13,10 @@
  * OpenComm opened, or -1 for the card image in memory that GetCardData loads.
  * A card image or password argument is an array of VORN_IMAGE_SIZE bytes.
  * A date counts the days since 30 December 1899, its fraction being the time of day.
+ *
+ * The keys are those of section [VornMeter] of CardKeys.ini, in the host's folder, which must hold
+ * every one of them. A call that needs them, where one is missing or malformed, answers VORN_ERROR
+ * and presents no code; docs/Settings.md names the calls that answer otherwise.
  */
 #ifndef VORNMETER_H
 #define VORNMETER_H

@@ -51,7 +51,8 @@ int32_t __stdcall readcard(int32_t port, char* kind, char* number, int32_t* coun
  * 000000 takes any user. */
 int32_t __stdcall writeusercard(int32_t port, const char* number, int32_t count, int32_t amount);
 
-/* Empties a check card of type 1 or 2. */
+/* Empties a check card of type 1 or 2. Another type is answered KEST_WRONG_CARD, once the card has
+ * been read. */
 int32_t __stdcall writechkcard(int32_t port, int32_t type);
 
 /* hoard is 0 to 999999 and alarm 0 to 9999. */

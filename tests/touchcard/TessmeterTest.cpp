@@ -172,6 +172,26 @@ TEST_F(Facade, AKeyThatTheFileDoesNotHoldLeavesTheCardAlone) {
   EXPECT_EQ(Read(), "ACCOUNT1 水量卡 1");
 }
 
+// A DS1961's image is masked with MaskKey, which a sale needs before it writes a block: without
+// it, no byte of the card changes.
+TEST_F(Facade, AMaskKeyThatTheFileDoesNotHoldLeavesADs1961Alone) {
+  const std::string keys = "[Tessmeter]\nSystemCode=87654321";
+  for (const auto& [how, file] : test::WaysToMiss("Tessmeter", "MaskKey")) {
+    SCOPED_TRACE(how);
+    test::SaveKeys(keys);
+    InsertCard(DS1961, "E0Y9T1");
+    const Image before = Slot().Find<sim::DS1961>()->memory;
+    test::SaveKeyFile(file);
+    EXPECT_FALSE(Sell(25));
+    EXPECT_EQ(meter.ErrorInfo,
+              std::string("CardKeys.ini: cannot use ") + (file ? "MaskKey" : "CardPassword"));
+    EXPECT_EQ(Slot().Find<sim::DS1961>()->memory, before);
+  }
+  test::SaveKeys(keys);
+  EXPECT_TRUE(Sell(25));
+  EXPECT_EQ(OnCard(), "ACCOUNT1|25N\x15\x10\x30\x45M\x49");
+}
+
 TEST_F(Facade, AThreadsObjectsShareOneEngineUntilTheLastEnds) {
   InsertCard(DS1991, "25N");
   EXPECT_TRUE(Tessmeter().ReadCard());

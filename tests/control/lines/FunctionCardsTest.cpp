@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "common/KeyFile.h"
 #include "control/Results.h"
 #include "control/adapters/T5557.h"
 #include "include/VornMeter.h"
@@ -100,6 +101,24 @@ TEST(FunctionCards, TheT5557MakerSharesThemOnItsOwnReader) {
     EXPECT_EQ(IdOf(Make("1", "263", request)), id);
     EXPECT_EQ(Outside().Last(kMakeTool).arguments[0].number, 6);
   }
+}
+
+// The system code of these cards comes from CardKeys.ini alone: without it no card is made, and the
+// call fails as for a malformed key, which a function card does not answer with a code.
+TEST(FunctionCards, TheT5557MakersCardsTakeTheSystemCodeFromTheKeyFileOnly) {
+  SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器9端口=6\n");
+  const Keys request{{"VendorID", "25"}};
+  Outside().Script(kMakeTool, 1);
+  SaveKeys("[Cardix]\nCardSystemCode=12");
+  EXPECT_THROW(Make("1", "263", request), MalformedKey);
+  for (const auto& [how, file] : WaysToMiss("Cardix", "CardSystemCode")) {
+    SaveKeyFile(file);
+    EXPECT_THROW(Make("1", "263", request), MalformedKey) << how;
+  }
+  EXPECT_EQ(Outside().Shown(), Lines{});
+  SaveKeys();
+  EXPECT_EQ(IdOf(Make("1", "263", request)), 1);
+  EXPECT_EQ(Outside().Last(kMakeTool).arguments[3].number, 0x31952684);
 }
 
 TEST(FunctionCards, AValueThatCannotBePassedMakesNoCard) {

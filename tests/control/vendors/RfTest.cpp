@@ -46,6 +46,19 @@ TEST_F(Rf, ReadsWhatTheMeterLeft) {
   EXPECT_EQ(read(), "0 0 0 300 8 0 0 关阀");
 }
 
+// The control answers kestcard's refusal of a key that the file does not hold, and no reader opens.
+TEST_F(Rf, AWritePasswordThatTheFileDoesNotHoldLeavesTheTagAlone) {
+  const Meters sale{{{"TradeTimes", "5"}, {"LastBuyQty", "12.5"}}};
+  for (const auto& [how, file] : WaysToMiss("kestcard", "WritePassword")) {
+    SaveKeyFile(file);
+    EXPECT_EQ(kVendor.Write(sale), -1) << how;
+  }
+  EXPECT_EQ(sim::RfReader().calls, std::vector<std::string>{});
+  EXPECT_EQ(Dump(tag.Data(), 0, 12), kSale);
+  SaveKeys();
+  EXPECT_EQ(kVendor.Write(sale), 1);
+}
+
 TEST_F(Rf, SellsOnTheOwnersCardWhatFits) {
   for (const Meters& meters : std::vector<Meters>{{{{"LastBuyQty", "1000000"}}},
                                                   {{{"LastBuyQty", "-1"}}},

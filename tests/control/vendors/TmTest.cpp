@@ -111,6 +111,25 @@ TEST_F(Tm, AReplacementFailsWithEitherOfItsWrites) {
   EXPECT_EQ(kVendor.Write(replacing), -1);
 }
 
+// Whether Tessmeter answers False or fails the COM call for a key that the file does not hold, the
+// control answers -1, and the card keeps its record.
+TEST_F(Tm, ASystemCodeThatTheFileDoesNotHoldLeavesTheCardAlone) {
+  for (const Keys& meter :
+       std::vector<Keys>{{{"iOpert", "2"}, {"LastBuyQty", "12"}},
+                         {{"iOpert", "3"}, {"isInsert", "0"}},
+                         {{"iOpert", "2"}, {"TradeTimes", "3"}, {"LastBuyQty", "-20"}}}) {
+    for (const auto& [how, file] : WaysToMiss("Tessmeter", "SystemCode")) {
+      SCOPED_TRACE(testing::Message() << meter.begin()->second << ' ' << how);
+      SaveKeys();
+      Insert("25N");
+      SaveKeyFile(file);
+      EXPECT_EQ(kVendor.Write({meter}), -1);
+      SaveKeys();
+      EXPECT_EQ(OnCard(), "ACCOUNT1|25N");
+    }
+  }
+}
+
 TEST_F(Tm, AFailedComCallIsNeverASuccess) {
   Insert("25N");
   Break("Properties");
