@@ -152,6 +152,18 @@ static_assert(std::ranges::none_of(kMeterTypes,
                                    }),
               "A row without its scale rule");
 
+// FindMeterType takes the first row that holds a number, so a second one would never be reached.
+constexpr bool EachNumberHasOneRow() {
+  for (const MeterType& type : kMeterTypes) {
+    if (type.first > type.last) return false;
+    for (const MeterType& other : kMeterTypes) {
+      if (&type != &other && type.first <= other.last && other.first <= type.last) return false;
+    }
+  }
+  return true;
+}
+static_assert(EachNumberHasOneRow(), "A type number in two rows, or a row whose range is empty");
+
 constexpr MeterType kUnknown{};
 
 template <class Record>

@@ -1,5 +1,6 @@
 // The images that are exchanged with infrared meters, on the card in memory.
 #include "tests/cardlib/Fixture.h"
+#include "tests/cardlib/FormatCases.h"
 
 namespace vorn::test {
 namespace {
@@ -25,7 +26,13 @@ constexpr std::string_view kAnswer =
     "18 C1 40 00 05 81 00 05 00 00 00 12 34 40 00 01 25 00 00 00 00 00 00 00 00 00 00 00 00 99 99 "
     "99 77 77";
 
+TEST_F(InfraredFormats, EachFormatOfTheExchangeHasItsTest) {
+  ExpectATestForEachFormatOn({cardlib::CardKind::kInfraredShort, cardlib::CardKind::kInfraredLong},
+                             {120, 211, 320});
+}
+
 TEST_F(InfraredFormats, E120WritesOverTheImageThatWasRead) {
+  ExpectACaseForEachTypeOfTheFormatOf(120, {120, 121});
   const struct {
     int32_t type, oper_mode;
     std::string start, block;
@@ -82,6 +89,7 @@ TEST_F(InfraredFormats, E120ReadsTheMetersTypeAndUser) {
 }
 
 TEST_F(InfraredFormats, W211MarksTheSlotOfASale) {
+  ExpectACaseForEachTypeOfTheFormatOf(211, {211});
   Poke(card, 0, kHeader);
   card[12] = 0xFF;
   ReadMeter(211);
@@ -112,6 +120,7 @@ TEST_F(InfraredFormats, W211ReadsSixPeriods) {
 }
 
 TEST_F(InfraredFormats, O320AsksAndReadsFiveMeters) {
+  ExpectACaseForEachTypeOfTheFormatOf(320, {320});
   std::ranges::fill(card, 0xEE);
   Poke(card, 0, "41 CC");
   ReadMeter(320);

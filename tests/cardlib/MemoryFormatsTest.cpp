@@ -4,6 +4,7 @@
 
 #include "cardlib/cards/MeterTypes.h"
 #include "tests/cardlib/Fixture.h"
+#include "tests/cardlib/FormatCases.h"
 
 namespace vorn::test {
 namespace {
@@ -20,18 +21,15 @@ Bytes& IssuedSle4442() {
   return card;
 }
 
-// A test of a format's cases fails for a type of the format without its case.
-void ExpectACaseForEachTypeOfTheFormatOf(int32_t lowest, const std::set<int32_t>& tried) {
-  for (const cardlib::MeterType& type : cardlib::AllMeterTypes()) {
-    if (type.format == cardlib::FindMeterType(lowest).format) {
-      EXPECT_TRUE(tried.contains(type.first))
-          << "type " << type.first << " shares the format of " << lowest << " without its case";
-    }
-  }
+TEST_F(MemoryFormats, EachFormatOnTheseCardsHasItsTest) {
+  ExpectATestForEachFormatOn({cardlib::CardKind::kAt24c02, cardlib::CardKind::kSle4442},
+                             {101, 102, 103, 203, 301, 311});
 }
 
 TEST_F(MemoryFormats, E101EnciphersTheSaleAndReadsTheMetersAnswer) {
-  for (const int32_t type : {101, 111}) {
+  const std::set<int32_t> tried = {101, 111};
+  ExpectACaseForEachTypeOfTheFormatOf(101, tried);
+  for (const int32_t type : tried) {
     Bytes& card = NewAt24c02();
     TEData rec = With(Electric(type), &TEData::Multiply, 10);
     rec.ParamQty1 = 0x030201;
@@ -58,6 +56,7 @@ TEST_F(MemoryFormats, E101EnciphersTheSaleAndReadsTheMetersAnswer) {
 }
 
 TEST_F(MemoryFormats, E102CarriesThePurchaseCount) {
+  ExpectACaseForEachTypeOfTheFormatOf(102, {102});
   Bytes& card = NewSle4442();
   TEData rec = With(Electric(102), &TEData::Multiply, 10);
   rec.ParamQty1 = 300;
@@ -81,22 +80,23 @@ TEST_F(MemoryFormats, E102CarriesThePurchaseCount) {
 
 TEST_F(MemoryFormats, E103ScalesOnlyForTransformerMeters) {
   // `ratio` is what the card map divides and multiplies by: Multiply (10 here) for the types that
-  // scale, and 1 for the others.
+  // scale, and 1 for the others. `block` is the sale at 208 to 223.
   const struct {
     int32_t type;
     std::string letter;
     int32_t ratio;
-    std::string quantities;
+    std::string block;
     float used;
   } cases[] = {
-      {103, "41", 1, "C8 00 00 2C 01 00 F4 01 00 B4", 120},
-      {113, "41", 1, "C8 00 00 2C 01 00 F4 01 00 B4", 120},
-      {105, "42", 1, "C8 00 00 2C 01 00 F4 01 00 B4", 120.6F},  // 40 x 16 pulses of 1600 are left.
-      {104, "43", 10, "14 00 00 1E 00 00 32 00 00 93", 1200},
-      {114, "43", 10, "14 00 00 1E 00 00 32 00 00 93", 1200},
+      {103, "41", 1, "14 01 0A 00 60 22 C8 00 00 2C 01 00 F4 01 00 B4", 120},
+      {113, "41", 1, "14 01 0A 00 60 22 C8 00 00 2C 01 00 F4 01 00 B4", 120},
+      // 40 x 16 pulses of 1600 are left.
+      {105, "42", 1, "14 01 0A 00 60 22 C8 00 00 2C 01 00 F4 01 00 B4", 120.6F},
+      {104, "43", 10, "14 01 0A 00 60 22 14 00 00 1E 00 00 32 00 00 93", 1200},
+      {114, "43", 10, "14 01 0A 00 60 22 14 00 00 1E 00 00 32 00 00 93", 1200},
   };
   std::set<int32_t> tried;
-  for (const auto& [type, letter, ratio, quantities, used] : cases) {
+  for (const auto& [type, letter, ratio, block, used] : cases) {
     SCOPED_TRACE(type);
     tried.insert(type);
     Bytes& card = NewSle4442();
@@ -106,7 +106,7 @@ TEST_F(MemoryFormats, E103ScalesOnlyForTransformerMeters) {
     rec.ModeBits = 1;
     ASSERT_EQ(Write(rec), 0);
     EXPECT_EQ(Dump(card, 6, 15), "0D 0D 12 00 01 34 12 00 00 00 46 " + letter + " CC 00 FF");
-    EXPECT_EQ(Dump(card, 208, 32), "14 01 0A 00 60 22 " + quantities + " " + Dump(Bytes(16)));
+    EXPECT_EQ(Dump(card, 208, 32), block + " " + Dump(Bytes(16)));
     TEData read = RecordOf<TEData>(type);
     read.Multiply = 10;
     read.MetConst = 1600;
@@ -275,7 +275,9 @@ TEST_F(MemoryFormats, Type209HasWiderFields) {
 }
 
 TEST_F(MemoryFormats, O301HasAHeaderOfItsOwn) {
-  for (const int32_t type : {301, 302, 303}) {
+  const std::set<int32_t> tried = {301, 302, 303};
+  ExpectACaseForEachTypeOfTheFormatOf(301, tried);
+  for (const int32_t type : tried) {
     SCOPED_TRACE(type);
     Bytes& card = NewAt24c02();
     TOData rec = Third(type, 6);
@@ -302,6 +304,7 @@ TEST_F(MemoryFormats, O301HasAHeaderOfItsOwn) {
 }
 
 TEST_F(MemoryFormats, O311KeepsTheSixthMetersPeriodsAtTheEndOfTheCard) {
+  ExpectACaseForEachTypeOfTheFormatOf(311, {311, 312, 313});
   for (const auto& [type, slot, periods] : {std::tuple{311, 1, 48}, {312, 5, 176}, {313, 6, 240}}) {
     SCOPED_TRACE(type);
     Bytes& card = NewSle4442();

@@ -2,10 +2,12 @@
 // because they read its cards with its own row.
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <type_traits>
 
 #include "cardlib/cards/MeterTypes.h"
+#include "cardlib/cards/formats/Electric.h"
 #include "cardlib/cards/formats/WaterRecord.h"
 #include "tests/cardlib/Fixture.h"
 
@@ -205,6 +207,50 @@ TEST_F(MeterTypeTable, ARowSetsOnlyTheColumnsThatItsFormatReads) {
     // The wider record of type 209 holds whole units only.
     if (ReadAsTypeOf(203, type) && variant.form == water_record::kWide) {
       EXPECT_EQ(variant.unit, 1);
+    }
+  }
+}
+
+// A sale block whose fields share a byte would have each overwrite the other, and every read and
+// write test of its format could still pass, each looking at one of them. Only the mode lies on
+// another field's byte: the meters keep it in the high byte of the first alarm level.
+TEST_F(MeterTypeTable, EachFieldOfASaleBlockHasBytesOfItsOwn) {
+  using sale_block::Layout;
+  static_assert(sizeof(Layout) == 13 * sizeof(size_t), "a field of the block that is not below");
+  std::set<const Layout*> layouts;
+  for (const MeterType& type : AllMeterTypes()) {
+    if (const Layout* layout = type.FormatFor<TEData>().block) layouts.insert(layout);
+  }
+  ASSERT_FALSE(layouts.empty());
+  for (const Layout* layout : layouts) {
+    const Layout& l = *layout;
+    EXPECT_EQ(l.mode_bits.at, l.alert_level1.at + 1) << "the mode beside its alarm level";
+    const struct {
+      const char* name;
+      size_t at, width;
+    } fields[] = {
+        {"alert_level1", l.alert_level1.at, 2},   {"alert_level2", l.alert_level2.at, 2},
+        {"current_load", l.current_load.at, 2},   {"param_qty2", l.param_qty2.at, 3},
+        {"param_qty1", l.param_qty1.at, 3},       {"buy_qty", l.buy_qty.at, 3},
+        {"sale_check", l.sale_check.last + 1, 1}, {"total_dosage", l.total_dosage.at, 3},
+        {"used_qty", l.used_qty.at, 3},           {"totals_check", l.totals_check.last + 1, 1},
+    };
+    std::map<size_t, const char*> owners;
+    for (const auto& field : fields) {
+      for (size_t at = field.at; at < field.at + field.width; ++at) {
+        const auto [owner, fresh] = owners.emplace(at, field.name);
+        EXPECT_TRUE(fresh) << field.name << " and " << owner->second << " share byte " << at;
+      }
+    }
+    // And each check covers the fields that it guards, but not itself.
+    for (const auto& field : std::span(fields).first(6)) {
+      EXPECT_TRUE(l.sale_check.first <= field.at && field.at + field.width - 1 <= l.sale_check.last)
+          << "the sale's check leaves out " << field.name;
+    }
+    for (const auto& field : {fields[7], fields[8]}) {
+      EXPECT_TRUE(l.totals_check.first <= field.at &&
+                  field.at + field.width - 1 <= l.totals_check.last)
+          << "the totals' check leaves out " << field.name;
     }
   }
 }

@@ -1,10 +1,12 @@
 // The formats of the 24-byte T5557 cards, on the card in memory, and what a tag read brings them.
 #include <cmath>
+#include <set>
 
 #include "common/Date.h"
 #include "simulator/Scripted.h"
 #include "simulator/cards/T5557.h"
 #include "tests/cardlib/Fixture.h"
+#include "tests/cardlib/FormatCases.h"
 
 namespace vorn::test {
 namespace {
@@ -24,6 +26,14 @@ class RfFormats : public CardInMemory {
     ExpectCodesWhenSpoilt(card, rec, cases, kMemory);
   }
 };
+
+// The formats of these tags, by their lowest types. The writers' test below tries each type of
+// each.
+const std::set<int32_t> kFormats = {122, 123, 128, 213, 214, 215, 216, 218};
+
+TEST_F(RfFormats, EachFormatOnATagHasItsTest) {
+  ExpectATestForEachFormatOn({cardlib::CardKind::kT5557}, kFormats);
+}
 
 TEST_F(RfFormats, WritersChangeOnlyTheirOwnBytes) {
   const E e122 = With(With(Electric(122), &E::Multiply, 8), &E::UsedQty, 80);
@@ -72,11 +82,14 @@ TEST_F(RfFormats, WritersChangeOnlyTheirOwnBytes) {
       {With(Water(218), &W::TotalDosage, 4321.25),
        "00 18 00 18 00 12 34 0D 85 CC EE EE 00 07 BC 7B 00 43 21 25 EE EE EE EE"},
   };
+  std::set<int32_t> tried;
   for (const auto& [rec, bytes] : cases) {
+    tried.insert(std::visit([](const auto& any) { return any.MeterType; }, rec));
     HoldAnything();
     EXPECT_EQ(Write(rec, kMemory), 0) << bytes;
     EXPECT_EQ(Held(), bytes);
   }
+  for (const int32_t lowest : kFormats) ExpectACaseForEachTypeOfTheFormatOf(lowest, tried);
 }
 
 TEST_F(RfFormats, AGarbledReadIsNotWrittenBack) {

@@ -5,6 +5,7 @@
 #include "simulator/Scripted.h"
 #include "simulator/cards/S50.h"
 #include "tests/cardlib/Fixture.h"
+#include "tests/cardlib/FormatCases.h"
 
 namespace vorn::test {
 namespace {
@@ -37,7 +38,12 @@ class SectorFormats : public CardLibrary {
   sim::S50& card = sim::Slot().Insert<sim::S50>();
 };
 
+TEST_F(SectorFormats, EachFormatOnAnS50HasItsTest) {
+  ExpectATestForEachFormatOn({cardlib::CardKind::kS50}, {130, 219});
+}
+
 TEST_F(SectorFormats, E130WritesParametersAndATariff) {
+  ExpectACaseForEachTypeOfTheFormatOf(130, {130, 131});
   E rec = With(Stepped(Electric(130)), &E::Multiply, 3);
   rec.HoardQty = 5000;
   rec.ParamVersion = 0x107;
@@ -97,6 +103,7 @@ TEST_F(SectorFormats, E130ReadsTheMetersAnswer) {
 }
 
 TEST_F(SectorFormats, W219GivesEachMeterItsSectorsAndUnits) {
+  ExpectACaseForEachTypeOfTheFormatOf(219, {219, 237, 238});
   std::array meters{Water(219, 1), Water(237, 2), Water(238, 3)};
   for (W& rec : meters) rec = With(With(Stepped(rec), &W::HoardQty, 50.5), &W::ParamVersion, 7);
   meters[1].WriteHeader = VORN_REISSUE;

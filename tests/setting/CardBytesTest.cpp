@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cardlib/cards/MeterTypes.h"
 #include "cardlib/reader/Passwords.h"
 #include "tests/setting/Bench.h"
 
@@ -54,12 +55,21 @@ class SettingCards : public Bench {
     }
   }
 
-  // The types that have had no row, apart from those that other tests cover.
-  void ExpectOthersRefused(const Call& call, int32_t code, std::set<int32_t> elsewhere = {}) {
+  // The types that have had no row, apart from those that other tests cover. The writers name the
+  // types of a family that get a card where not all of them do; such a type without a row is
+  // named in `left_out`, so that a new type of the family cannot be refused its card unseen.
+  void ExpectOthersRefused(const Call& call, int32_t code, std::set<int32_t> elsewhere = {},
+                           std::set<int32_t> left_out = {}) {
+    std::set<cardlib::Family> families;
+    for (const int32_t type : served_) families.insert(cardlib::FindMeterType(type).family);
+    families.erase(cardlib::Family::kUnknown);
     sim::Faults().steps.clear();
     for (int32_t type = -1; type < 400; ++type) {
       if (served_.contains(type) || elsewhere.contains(type)) continue;
       EXPECT_EQ(call(type, 0x12), code) << type;
+      EXPECT_TRUE(!families.contains(cardlib::FindMeterType(type).family) ||
+                  left_out.contains(type))
+          << "type " << type << " is of a family that takes this card, but has no row";
     }
     ExpectNothingTouched();
     served_.clear();
@@ -241,7 +251,8 @@ TEST_F(SettingCards, DateAndTime) {
            "64+10 1024+8 64:120EA1A2A3A4A5A61218 1024:19B28134 1031:FC"},
           {{311, 312, 313}, kSle4442, kWord, "8+33 8:3412 29:FA818019B281347007"},
       });
-  ExpectOthersRefused(call, -120, {134, 135, 222, 230, 234, 235, 236});
+  // The water meters of type 205 take no date card.
+  ExpectOthersRefused(call, -120, {134, 135, 222, 230, 234, 235, 236}, {205});
 
   // In the user's own format, and in weeks that belong to another year.
   ExpectCards(date("2024/12/30 8:30:15"),
@@ -282,7 +293,8 @@ TEST_F(SettingCards, Limits) {
                   {{204, 205}, kSle4442, kWord, "8+35 8:3412 29:F58110 36:09876006"},
                   {{211}, kLongForm, kWord, "0+64 0:4188103412 20:09876006"},
               });
-  ExpectOthersRefused(limits(98, 76), -115, {132, 133});
+  // Of the key-press water meters, those of type 320 read and take no limits.
+  ExpectOthersRefused(limits(98, 76), -115, {132, 133}, {320});
 }
 
 TEST_F(SettingCards, PurchaseAndHoardingLimit) {
@@ -293,7 +305,8 @@ TEST_F(SettingCards, PurchaseAndHoardingLimit) {
                        {{203}, kSle4442, kWordOrZero, "8+40 8:3412 29:FA8820123456 39:04"},
                        {{206}, kSle4442, kWordOrZero, "8+40 8:3412 29:FA8DFD123456 39:04"},
                    });
-  ExpectOthersRefused(pay, -122);
+  // Only the meters of types 203 and 206 take a purchase, and only 206 a hoarding limit.
+  ExpectOthersRefused(pay, -122, {}, {204, 205, 207, 208, 209});
 
   const Call hoard = [](int type, int area) {
     return Writecard_ModifyMaxTj(kPort, type, area, 65535);
@@ -301,7 +314,7 @@ TEST_F(SettingCards, PurchaseAndHoardingLimit) {
   ExpectCards(hoard, {
                          {{206}, kSle4442, kWord, "8+33 8:3412 29:FA8108065535 39:0F"},
                      });
-  ExpectOthersRefused(hoard, -124, {132, 133});
+  ExpectOthersRefused(hoard, -124, {132, 133}, {203, 204, 205, 207, 208, 209});
 }
 
 TEST_F(SettingCards, Functions) {
@@ -349,7 +362,9 @@ TEST_F(SettingCards, MeterNumber) {
   ExpectCards(number(0), {
                              {{214}, kT5557, kNone, "0+24 3:0584FF"},
                          });
-  ExpectOthersRefused(number(1), -112, {221, 230});
+  // Of the tags, only the meters of types 214 and 215 keep a number; of the S50 water meters,
+  // 237 does not.
+  ExpectOthersRefused(number(1), -112, {221, 230}, {123, 124, 125, 126, 128, 129, 216, 217, 237});
 }
 
 TEST_F(SettingCards, Switch) {
@@ -387,7 +402,8 @@ TEST_F(SettingCards, Switch) {
   ExpectCards(turn(4), {
                            {{103}, kSle4442, kWord, "8+16 32+8 8:3412 16:4641CA08 39:2D"},
                        });
-  ExpectOthersRefused(turn(0), -114);
+  // Of the nibble tags, the water meters of type 214 have no switch.
+  ExpectOthersRefused(turn(0), -114, {}, {214});
 }
 
 TEST_F(SettingCards, ValveTestAndDateDisplay) {
@@ -399,7 +415,8 @@ TEST_F(SettingCards, ValveTestAndDateDisplay) {
                          {{214}, kT5557, kNone, "0+24 3:058C000002"},
                          {{215, 216, 217}, kT5557, kNone, "0+24 3:058210 23:86"},
                      });
-  ExpectOthersRefused(valve, -113, {222, 236});
+  // No valve test for the meters of types 205 and 320, nor for the electricity tags.
+  ExpectOthersRefused(valve, -113, {222, 236}, {123, 124, 125, 126, 128, 129, 205, 320});
 
   const Call show = [](int type, int) { return Writecard_ShowDate(kPort, type); };
   ExpectCards(show, {

@@ -21,6 +21,8 @@ Mark<2> SlotFormatMark(int32_t meter_type) {
   return mark->Of(type);
 }
 
+// The high nibble of byte 4, by which a tag's meter knows a setting card as its own. Each type of
+// the nibble and step tags is named: a new one gets no setting card until it has its nibble here.
 uint8_t TagMeterNibble(int32_t meter_type, int32_t variant) {
   switch (meter_type) {
     case 123:
@@ -33,10 +35,14 @@ uint8_t TagMeterNibble(int32_t meter_type, int32_t variant) {
       return 0xE;
     case 129:
       return variant > 1 ? 0xD : 0xE;
+    case 214:
+    case 215:
+    case 216:
+      return 0x8;
     case 217:
       return 0x7;
     default:
-      return 0x8;
+      throw Refusal(VORN_ERROR);
   }
 }
 
