@@ -64,7 +64,8 @@ TEST(CHost, UsesKeldll) {
   EXPECT_EQ(Dump(tag.Data(), 0, 8), "00 01 0D 0B 14 03 00 00");
   EXPECT_EQ(platform::LoadFile("c:\\jvdlllog.txt"),
             platform::ToGbk("调用参数CZFX#0|KX#3|COM#1|YEAR#13|MONTH#11|DAY#20|\0"
-                            "写卡打开串口成功\0写卡成功\0写卡打开串口成功\0写卡成功\0"s));
+                            "写卡打开串口成功\0写卡成功\0写卡打开串口成功\0写卡成功\0"
+                            "读卡打开串口成功\0读卡成功\0读卡打开串口成功\0读卡成功\x14\x03\0"s));
   EXPECT_EQ(GetModuleHandleW(L"HG_RF_READER.dll"), nullptr);
 }
 
