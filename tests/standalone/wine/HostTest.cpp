@@ -88,6 +88,11 @@ TEST(CHost, UsesTagrd32OverASerialPort) {
   EXPECT_EQ(sim::TagReader().beeps, 1);
 }
 
+// Closing what Windows calls the process itself succeeds, and closes nothing.
+TEST(CHost, Tagrd32ClosesOnlyAPort) {
+  for (const int32_t handle : {-1, -2, 0}) EXPECT_EQ(ic_exit(handle), TAG_CLOSE_FAILED) << handle;
+}
+
 // What a host that reads or waits on the port itself finds there, in milliseconds: the read
 // interval, the read total per byte and its constant, the write total per byte and its constant;
 // then the events that a wait ends on.
