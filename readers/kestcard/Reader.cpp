@@ -70,8 +70,7 @@ CardImage ReadImage(int32_t port) {
 }
 
 void ReplaceImage(int32_t port, const CardImage& image,
-                  const std::function<void(const CardImage& card)>& approve,
-                  ReadBack read_back) {
+                  const std::function<void(const CardImage& card)>& approve, ReadBack read_back) {
   const Password password = KeyFile("kestcard").ReadBytes<kBlockSize>("WritePassword");
   const OpenReader reader(port);
   SelectTag();

@@ -84,10 +84,8 @@ int32_t __stdcall id_init(int16_t port) {
 int16_t __stdcall ic_exit(int32_t handle) {
   return static_cast<int16_t>(Guarded(TAG_CLOSE_FAILED, [&] {
     return Calls().Run(static_cast<int16_t>(TAG_CLOSE_FAILED), [&] {
-      return static_cast<int16_t>(
-          IsReserved(handle) || (CanBePort(handle) && SerialPort::Close(handle))
-              ? TAG_OK
-              : TAG_CLOSE_FAILED);
+      const bool closed = IsReserved(handle) || (CanBePort(handle) && SerialPort::Close(handle));
+      return static_cast<int16_t>(closed ? TAG_OK : TAG_CLOSE_FAILED);
     });
   }));
 }

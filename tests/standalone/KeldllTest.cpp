@@ -272,16 +272,34 @@ TEST(Keldll, OpensTheReaderForEachBlockAndLogsIt) {
   SetUpCounter();
   Machine().files[kLog] = "an earlier call";
   Ask(kBlank);
-  EXPECT_EQ(RfReader().calls,
-            (Calls{"Open_Serial_Port(1, 19200)", "SelectPort(1)", "Open_Mod()", "Beep_Option()",
-                   "E5557_Write_Free(0, 1, 0)", "Close_Mod()", "Close_Serial_Port(1)",
-                   "Open_Serial_Port(1, 19200)", "SelectPort(1)", "Open_Mod()",
-                   "E5557_Write_Free(0, 2, 0)", "Close_Mod()", "Close_Serial_Port(1)",
-                   "Open_Serial_Port(1, 19200)", "SelectPort(1)", "Open_Mod()", "Beep_Option()",
-                   "E5557_Direct_Read(0, 1, 0)", "Close_Mod()", "Close_Serial_Port(1)",
-                   "Open_Serial_Port(1, 19200)", "SelectPort(1)", "Open_Mod()",
-                   "E5557_Direct_Read(0, 2, 0)", "Close_Mod()", "Close_Serial_Port(1)"}));
-  // The log shows each block read as its bytes up to the first zero: 12 34, and none of 00 00 00 00.
+  EXPECT_EQ(RfReader().calls, (Calls{"Open_Serial_Port(1, 19200)",
+                                     "SelectPort(1)",
+                                     "Open_Mod()",
+                                     "Beep_Option()",
+                                     "E5557_Write_Free(0, 1, 0)",
+                                     "Close_Mod()",
+                                     "Close_Serial_Port(1)",
+                                     "Open_Serial_Port(1, 19200)",
+                                     "SelectPort(1)",
+                                     "Open_Mod()",
+                                     "E5557_Write_Free(0, 2, 0)",
+                                     "Close_Mod()",
+                                     "Close_Serial_Port(1)",
+                                     "Open_Serial_Port(1, 19200)",
+                                     "SelectPort(1)",
+                                     "Open_Mod()",
+                                     "Beep_Option()",
+                                     "E5557_Direct_Read(0, 1, 0)",
+                                     "Close_Mod()",
+                                     "Close_Serial_Port(1)",
+                                     "Open_Serial_Port(1, 19200)",
+                                     "SelectPort(1)",
+                                     "Open_Mod()",
+                                     "E5557_Direct_Read(0, 2, 0)",
+                                     "Close_Mod()",
+                                     "Close_Serial_Port(1)"}));
+  // The log shows each block read as its bytes up to the first zero: 12 34, and none of 00 00 00
+  // 00.
   const std::string written = "写卡打开串口成功\0写卡成功\0"s;
   const std::string read = "读卡打开串口成功\0读卡成功"s;
   EXPECT_EQ(Machine().files[kLog], platform::ToGbk("调用参数" + kBlank + '\0' + written + written +
@@ -309,8 +327,8 @@ TEST(Keldll, AnswersTheImageOnlyWhenTheTagHoldsIt) {
   for (const sim::Fault fault : {sim::Fault::kWriteIgnored, sim::Fault::kCardPulled,
                                  sim::Fault::kReplyCut, sim::Fault::kReplyLost}) {
     for (size_t step = 0; step < steps.size(); ++step) {
-      SCOPED_TRACE(testing::Message() << steps[step] << " at " << step << ", fault "
-                                      << static_cast<int>(fault));
+      SCOPED_TRACE(testing::Message()
+                   << steps[step] << " at " << step << ", fault " << static_cast<int>(fault));
       const auto [answer, held, _] = write(fault, step);
       EXPECT_TRUE(answer == kNotWritten || (answer == image && held == clean)) << answer;
       if (fault == sim::Fault::kWriteIgnored && steps[step] == "E5557_Write_Free") {
