@@ -12,6 +12,7 @@
 #include "codec/WaterGasXieYi.h"
 #include "codec/support/Radix.h"
 #include "common/CallLock.h"
+#include "common/Numbers.h"
 #include "common/Refusal.h"
 #include "common/Text.h"
 #include "include/keldll.h"
@@ -34,6 +35,8 @@ constexpr std::array errormsg = {
 constexpr uint8_t kBuild = 0;
 constexpr uint8_t kDecode = 1;
 constexpr uint8_t kHighestKind = 9;
+constexpr int64_t kFirstPort = 1;
+constexpr int64_t kLastPort = 127;
 
 struct Builder {
   CardKind kind;
@@ -70,7 +73,8 @@ const char* KeepForever(std::string text) {
   return kept.emplace_front(std::move(text)).c_str();
 }
 
-// Tries every block, also after one has failed.
+// Tries every block, also after one has failed. The reader acknowledges a block that the tag did
+// not take, so the blocks are then read back: the card holds the image only when each agrees.
 void WriteCard(int8_t port, std::string_view image_text, int16_t blocks) {
   const Bytes image = HexToBytes(WaterGasXieYi::ImageDigits(image_text), blocks * dkq::kBlockSize);
   RFdkq RF5577(port);
@@ -81,6 +85,15 @@ void WriteCard(int8_t port, std::string_view image_text, int16_t blocks) {
     written = written && RF5577.status() == 0;
   }
   Require(written, kCardNotWritten);
+
+  // The reader gives the digits of every block that it has read so far.
+  std::string digits;
+  for (int16_t block = 1; block <= blocks; ++block) {
+    for (const uint8_t byte : Slice(image, (block - 1) * dkq::kBlockSize, dkq::kBlockSize)) {
+      digits += ByteToHex(byte);
+    }
+    Require(RF5577.ReadBlock(block) == digits && RF5577.status() == 0, kCardNotWritten);
+  }
 }
 
 const char* Build(std::string_view text, const Config& config, int8_t port) {
@@ -122,7 +135,10 @@ const char* Serve(char* text) {
   StartLog(text == nullptr ? "" : text);
   Require(text != nullptr, kIncomplete);
   const Config config = ReadConfig();
-  const auto port = static_cast<int8_t>(config.writes_card ? ParamOr(kNoPort, "COM", text) : 0);
+  const int64_t COM = config.writes_card ? ParamOr(kNoPort, "COM", text) : kFirstPort;
+  // The reader's port is kept in 8 signed bits: a larger number would be cut to another port.
+  Require(InRange(COM, kFirstPort, kLastPort), kNoPort);
+  const auto port = static_cast<int8_t>(COM);
   const uint8_t CZFX = LowByte(ParamOr(kNoOperation, "CZFX", text));
   Require(CZFX == kBuild || CZFX == kDecode, kNothingToDo);
   return CZFX == kBuild ? Build(text, config, port) : Decode(text, config);

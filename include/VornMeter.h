@@ -380,7 +380,8 @@ int32_t __stdcall WriteOPCard(int32_t port, int32_t kind, int32_t op_no, const c
 /* ClearCard erases what is in the reader, by its second argument: VORN_AT24C02 or VORN_SLE4442 (an
  * SLE4442 operator card is refused), VORN_INFRARED_SHORT or VORN_INFRARED_LONG the meter reached
  * through the infrared exchange, in the form that the reader type gives, and 250 or 251 a card of
- * HY_InterFace's meters. Any other value, a meter type included, answers VORN_CANNOT_ERASE_MEDIUM. */
+ * HY_InterFace's meters. Any other value, a meter type included, answers VORN_CANNOT_ERASE_MEDIUM.
+ */
 int32_t __stdcall ClearCard(int32_t port, int32_t kind_or_type);
 
 /* Meter-reading cards. The Times functions answer with the count of records, or a negative code;

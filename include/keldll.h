@@ -1,14 +1,16 @@
 /* keldll.dll builds and decodes the card images of one water and gas meter protocol, and can write
- * them to a T5557 card, which it does not read back. Texts are in GBK.
+ * them to a T5557 card. It reads each written block back, and answers the image only when every
+ * block holds it. Texts are in GBK.
  *
  * Calls from several threads run one after another. A call made from a window message while a call
  * of the same thread is in progress answers 无卡或读写卡错 at once, having touched neither the log
  * nor the card.
  *
  * config.ini in the current directory, section [dkq]:
- *   type   not 0: also write each image to the card in the reader on port COM
- *   para1  the seed of the check bytes; 1 and 2 stand for Seed1 and Seed2 in section [keldll] of
- *          CardKeys.ini, in the host's folder, which must hold the one chosen
+ *   type   not 0: also write each image to the card in the reader on port COM, 1 to 127
+ *   para1  the seed of the check bytes, as its low 8 bits (257 is 1); 1 and 2 stand for Seed1 and
+ *          Seed2 in section [keldll] of CardKeys.ini, in the host's folder, which must hold the
+ *          one chosen
  *   para2  the unit code, 0 to 65535
  *
  * Each call replaces c:\jvdlllog.txt with its parameters and the reader's steps.
@@ -58,8 +60,8 @@ extern "C" {
  *   (empty)          nothing is to be done for this CZFX or KX
  *   卡内数据校验错   CZFX is missing
  *   参数不完整       a parameter or setting is missing or cannot be used
- *   无卡或读写卡错   the image could not be written to the card
- *   无串口号         type is not 0 and COM is missing
+ *   无卡或读写卡错   the image could not be written to the card, or a block read back differs
+ *   无串口号         type is not 0, and COM is missing or outside 1 to 127; no port is opened
  */
 const char* __stdcall keldll(char* parameters);
 

@@ -2,7 +2,7 @@
  *
  * Each card function opens the reader on the port, works on the card and closes the reader again.
  * It answers with a KestResult. A write counts as done when the reader has acknowledged every
- * block; it is not read back.
+ * block; only clrusercard reads its blocks back.
  *
  * Card calls from several threads run one after another, whatever their ports. One made from a
  * window message while a call of the same thread is in progress answers KEST_READER_NOT_OPENED at
@@ -58,7 +58,8 @@ int32_t __stdcall writechkcard(int32_t port, int32_t type);
 /* hoard is 0 to 999999 and alarm 0 to 9999. */
 int32_t __stdcall writesetcard(int32_t port, int32_t hoard, int32_t alarm);
 
-/* Frees a user card for any user. Until the next sale, readcard answers KEST_FAILED for it. */
+/* Frees a user card for any user. Until the next sale, readcard answers KEST_FAILED for it, so the
+ * blocks are read back here: KEST_FAILED also when the card does not hold the erased image. */
 int32_t __stdcall clrusercard(int32_t port);
 
 #ifdef __cplusplus

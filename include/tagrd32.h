@@ -43,6 +43,8 @@ enum { TAG_BLOCK_SIZE = 4, TAG_VERSION_SIZE = 9, TAG_STORE_SIZE = 40 };
  * 2000 ms for the reply's first byte and 200 ms for each further one. */
 int16_t __stdcall id_init0(int16_t port, int32_t* handle);
 int32_t __stdcall id_init(int16_t port);
+
+/* Closes the port. 0 or a negative handle, which no port has, answers TAG_CLOSE_FAILED. */
 int16_t __stdcall ic_exit(int32_t handle);
 
 /* The reader's version, TAG_VERSION_SIZE bytes, and the library's, 2. Neither ends in a zero. */
@@ -52,7 +54,9 @@ int16_t __stdcall lib_ver(char* version);
 int16_t __stdcall dv_beep(int32_t handle);
 
 /* Read and write a block, without and with the tag's password. A lock other than 0 is for good.
- * A write is only acknowledged: read the block to be sure that the tag holds it. */
+ * A write is only acknowledged: read the block to be sure that the tag holds it, above all after a
+ * write whose reply went astray, since the tag refuses a repeat of a lock or of a new password in
+ * block 7. */
 int16_t __stdcall srd_5557(int32_t handle, int16_t block, uint8_t* data);
 int16_t __stdcall swr_5557(int32_t handle, int16_t block, uint8_t lock, const uint8_t* data);
 int16_t __stdcall prd_5557(int32_t handle, int16_t block, const uint8_t* password, uint8_t* data);

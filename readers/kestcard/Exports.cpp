@@ -35,8 +35,10 @@ void RequireKind(const CardImage& card, Kind kind) {
   Require(KindOf(card) == kind, KEST_WRONG_CARD);
 }
 
-void ReplaceCardOfSameKind(int32_t port, const CardImage& image) {
-  ReplaceImage(port, image, [&](const CardImage& card) { RequireKind(card, KindOf(image)); });
+void ReplaceCardOfSameKind(int32_t port, const CardImage& image,
+                           ReadBack read_back = ReadBack::kNo) {
+  ReplaceImage(
+      port, image, [&](const CardImage& card) { RequireKind(card, KindOf(image)); }, read_back);
 }
 
 }  // namespace
@@ -84,6 +86,9 @@ int32_t __stdcall writesetcard(int32_t port, int32_t hoard, int32_t alarm) {
   return Answer([&] { ReplaceCardOfSameKind(port, ComposeSetCard(hoard, alarm)); });
 }
 
+// A sale shows at the next readcard, but an erased card reads as damaged whatever it holds: only
+// the erase itself can see that a block is missing.
 int32_t __stdcall clrusercard(int32_t port) {
-  return Answer([&] { ReplaceCardOfSameKind(port, ComposeEmptyCard(Kind::kUser)); });
+  return Answer(
+      [&] { ReplaceCardOfSameKind(port, ComposeEmptyCard(Kind::kUser), ReadBack::kYes); });
 }

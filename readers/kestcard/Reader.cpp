@@ -70,12 +70,13 @@ CardImage ReadImage(int32_t port) {
 }
 
 void ReplaceImage(int32_t port, const CardImage& image,
-                  const std::function<void(const CardImage& card)>& approve) {
+                  const std::function<void(const CardImage& card)>& approve, ReadBack read_back) {
   const Password password = KeyFile("kestcard").ReadBytes<kBlockSize>("WritePassword");
   const OpenReader reader(port);
   SelectTag();
   approve(ReadBlocks());
   write_blocks(image, password);
+  if (read_back == ReadBack::kYes) Require(ReadBlocks() == image, KEST_FAILED);
 }
 
 }  // namespace vorn::kestcard

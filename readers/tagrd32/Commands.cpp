@@ -35,6 +35,10 @@ int16_t AnswerAlone(Work work) {
 // These stand for a reader on a parallel port, which this library does not drive.
 bool IsReserved(int32_t handle) { return handle == 6666 || handle == 8888; }
 
+// No port has a negative handle. Those are Windows' names for the process and the thread, which
+// CloseHandle "closes" without doing anything: -1 would answer that a port was closed.
+bool CanBePort(int32_t handle) { return handle > 0; }
+
 void Run(int32_t handle, Command command, Parameters parameters = {}, ByteSpan data = {}) {
   Require(!IsReserved(handle), TAG_WRITE_FAILED);
   SerialPort port = SerialPort::Borrow(handle);
@@ -80,8 +84,8 @@ int32_t __stdcall id_init(int16_t port) {
 int16_t __stdcall ic_exit(int32_t handle) {
   return static_cast<int16_t>(Guarded(TAG_CLOSE_FAILED, [&] {
     return Calls().Run(static_cast<int16_t>(TAG_CLOSE_FAILED), [&] {
-      return static_cast<int16_t>(
-          IsReserved(handle) || SerialPort::Close(handle) ? TAG_OK : TAG_CLOSE_FAILED);
+      const bool closed = IsReserved(handle) || (CanBePort(handle) && SerialPort::Close(handle));
+      return static_cast<int16_t>(closed ? TAG_OK : TAG_CLOSE_FAILED);
     });
   }));
 }

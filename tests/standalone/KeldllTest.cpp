@@ -143,6 +143,25 @@ TEST(Keldll, AnswersTheFirstErrorOnItsRoad) {
   EXPECT_EQ(Ask(""), "卡内数据校验错");
 }
 
+// The reader's port is kept in 8 signed bits, where 257 would be COM1 and 255 would be -1.
+TEST(Keldll, WritesOnlyOnAPortThatItsFieldHolds) {
+  auto& tag = SetUpCounter();
+  for (const char* COM : {"257", "513", "-255", "0", "128", "255", "-1"}) {
+    EXPECT_EQ(Ask("COM#"s + COM + "|" + kBlank), "无串口号") << COM;
+    EXPECT_EQ(Ask("COM#"s + COM + "|" + DecodeRequest("")), "无串口号") << COM;
+  }
+  EXPECT_EQ(RfReader().calls, Calls{});
+  EXPECT_EQ(Dump(tag.memory, 4, 4), "EE EE EE EE");
+
+  for (const int32_t port : {1, 127}) {
+    RfReader().port = port;
+    RfReader().calls.clear();
+    EXPECT_TRUE(Ask("COM#" + std::to_string(port) + "|" + kBlank).starts_with("PYL1#")) << port;
+    EXPECT_EQ(RfReader().calls[0], "Open_Serial_Port(" + std::to_string(port) + ", 19200)");
+  }
+  EXPECT_EQ(Dump(tag.memory, 4, 4), "12 34 00 00");
+}
+
 TEST(Keldll, NeedsEveryRequiredParameter) {
   for (const std::string& request : {kSetting, kClear, kUser, kPreset}) {
     for (size_t at = request.find("YEAR"); at < request.size(); at = request.find('|', at) + 1) {
@@ -244,8 +263,8 @@ TEST(Keldll, WritesTheStartOfTheImageToTheTag) {
     const std::string digits = Ask(request).substr(22, 2 * size);
     EXPECT_EQ(ToHex(Slice(tag.memory, 4, 28)), digits + std::string(56 - 2 * size, 'E')) << request;
   }
-  // Once for each first block, and for the user card's seventh.
-  EXPECT_EQ(std::ranges::count(RfReader().calls, "Beep_Option()"), 8);
+  // Once for each first block, and for the user card's seventh, as it is written and read back.
+  EXPECT_EQ(std::ranges::count(RfReader().calls, "Beep_Option()"), 16);
   EXPECT_EQ(Machine().loaded_libraries, 0);
 }
 
@@ -253,22 +272,72 @@ TEST(Keldll, OpensTheReaderForEachBlockAndLogsIt) {
   SetUpCounter();
   Machine().files[kLog] = "an earlier call";
   Ask(kBlank);
-  EXPECT_EQ(RfReader().calls,
-            (Calls{"Open_Serial_Port(1, 19200)", "SelectPort(1)", "Open_Mod()", "Beep_Option()",
-                   "E5557_Write_Free(0, 1, 0)", "Close_Mod()", "Close_Serial_Port(1)",
-                   "Open_Serial_Port(1, 19200)", "SelectPort(1)", "Open_Mod()",
-                   "E5557_Write_Free(0, 2, 0)", "Close_Mod()", "Close_Serial_Port(1)"}));
-  const std::string block = "写卡打开串口成功\0写卡成功\0"s;
-  EXPECT_EQ(Machine().files[kLog], platform::ToGbk("调用参数" + kBlank + '\0' + block + block));
+  EXPECT_EQ(RfReader().calls, (Calls{"Open_Serial_Port(1, 19200)",
+                                     "SelectPort(1)",
+                                     "Open_Mod()",
+                                     "Beep_Option()",
+                                     "E5557_Write_Free(0, 1, 0)",
+                                     "Close_Mod()",
+                                     "Close_Serial_Port(1)",
+                                     "Open_Serial_Port(1, 19200)",
+                                     "SelectPort(1)",
+                                     "Open_Mod()",
+                                     "E5557_Write_Free(0, 2, 0)",
+                                     "Close_Mod()",
+                                     "Close_Serial_Port(1)",
+                                     "Open_Serial_Port(1, 19200)",
+                                     "SelectPort(1)",
+                                     "Open_Mod()",
+                                     "Beep_Option()",
+                                     "E5557_Direct_Read(0, 1, 0)",
+                                     "Close_Mod()",
+                                     "Close_Serial_Port(1)",
+                                     "Open_Serial_Port(1, 19200)",
+                                     "SelectPort(1)",
+                                     "Open_Mod()",
+                                     "E5557_Direct_Read(0, 2, 0)",
+                                     "Close_Mod()",
+                                     "Close_Serial_Port(1)"}));
+  // The log shows each block read as its bytes up to the first zero: 12 34, and none of 00 00 00
+  // 00.
+  const std::string written = "写卡打开串口成功\0写卡成功\0"s;
+  const std::string read = "读卡打开串口成功\0读卡成功"s;
+  EXPECT_EQ(Machine().files[kLog], platform::ToGbk("调用参数" + kBlank + '\0' + written + written +
+                                                   read + "\x12\x34\0"s + read + '\0'));
 
   Machine().locked_files.insert(kLog);
   EXPECT_TRUE(Ask(kBlank).starts_with("PYL1#"));
+}
 
-  RfReader().calls.clear();
-  EXPECT_EQ(Ask("COM#255|" + kBlank), kNotWritten);
-  RfReader().calls.resize(3);
-  EXPECT_EQ(RfReader().calls,
-            (Calls{"Open_Serial_Port(-1, 19200)", "Close_Mod()", "Close_Serial_Port(1)"}));
+// The reader acknowledges a block that the tag did not take, and only reading it back shows that.
+TEST(Keldll, AnswersTheImageOnlyWhenTheTagHoldsIt) {
+  const std::string request = kUser + kPurchase1;
+  const auto write = [&](sim::Fault fault, size_t step) {
+    auto& tag = SetUpCounter();
+    sim::Faults() = {};
+    sim::Faults().Inject(fault, step);
+    const std::string answer = Ask(request);
+    return std::tuple{answer, Dump(tag.memory), sim::Faults().steps};
+  };
+  const auto [image, clean, steps] = write(sim::Fault::kNone, 0);
+  ASSERT_TRUE(image.starts_with("PYL1#128|CD1#96|"));
+  EXPECT_EQ(clean.substr(12, 3 * 28 - 1), Dump(Hex(image.substr(22, 56))));
+
+  size_t ignored = 0;
+  for (const sim::Fault fault : {sim::Fault::kWriteIgnored, sim::Fault::kCardPulled,
+                                 sim::Fault::kReplyCut, sim::Fault::kReplyLost}) {
+    for (size_t step = 0; step < steps.size(); ++step) {
+      SCOPED_TRACE(testing::Message()
+                   << steps[step] << " at " << step << ", fault " << static_cast<int>(fault));
+      const auto [answer, held, _] = write(fault, step);
+      EXPECT_TRUE(answer == kNotWritten || (answer == image && held == clean)) << answer;
+      if (fault == sim::Fault::kWriteIgnored && steps[step] == "E5557_Write_Free") {
+        EXPECT_EQ(answer, kNotWritten);
+        ++ignored;
+      }
+    }
+  }
+  EXPECT_EQ(ignored, 7U);
 }
 
 TEST(Keldll, AnyAnswerButZeroFailsItsBlockAndTheOthersAreStillTried) {
@@ -281,10 +350,10 @@ TEST(Keldll, AnyAnswerButZeroFailsItsBlockAndTheOthersAreStillTried) {
   }
 }
 
-TEST(Keldll, NeedsOnlyTheFunctionsThatOpenAndWrite) {
+TEST(Keldll, NeedsOnlyTheFunctionsThatOpenWriteAndRead) {
   SetUpCounter();
-  for (const std::string missing :
-       {"Open_Serial_Port", "E5557_Write_Free", "SelectPort", "Beep_Option", "Close_Mod"}) {
+  for (const std::string missing : {"Open_Serial_Port", "E5557_Write_Free", "E5557_Direct_Read",
+                                    "SelectPort", "Beep_Option", "Close_Mod"}) {
     InstallReaderLibrary().erase(missing);
     EXPECT_EQ(Ask(kBlank) == kNotWritten, missing[0] == 'O' || missing[0] == 'E') << missing;
   }

@@ -199,6 +199,27 @@ TEST(Kestcard, APulledCardOrLostReplyNeverPassesForASale) {
   }
 }
 
+// An erased card reads as damaged whatever it holds, so the erase itself has to see a lost block.
+TEST(Kestcard, AnEraseSucceedsOnlyOnceTheTagHoldsIt) {
+  const std::string erased = Dump(Hex(EmptyCard("61")));
+  for (const Fault fault : {Fault::kWriteIgnored, Fault::kCardPulled, Fault::kReplyLost}) {
+    for (size_t step = 0; step < 13; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step << ", fault " << static_cast<int>(fault));
+      auto& card = InsertCard(kUserCard);
+      sim::Faults() = {};
+      sim::Faults().Inject(fault, step);
+      const int32_t result = clrusercard(kPort);
+      EXPECT_TRUE(result == 5 || (result == 1 && Dump(card.Data()) == erased)) << result;
+      EXPECT_FALSE(RfReader().IsOpen());
+      const auto& steps = sim::Faults().steps;
+      if (fault == Fault::kWriteIgnored && step < steps.size() && steps[step] == "WriteBlock") {
+        EXPECT_EQ(clrusercard(kPort), 1);
+        EXPECT_EQ(Dump(card.Data()), erased);
+      }
+    }
+  }
+}
+
 // The reader acknowledges the block, and nothing is read back.
 TEST(Kestcard, ALostWriteShowsOnlyAtTheNextRead) {
   InsertCard(kUserCard);

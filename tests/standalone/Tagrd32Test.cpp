@@ -147,6 +147,31 @@ TEST_F(Tagrd32, ReportsAPortThatFailsOrIsClosed) {
   EXPECT_FALSE(line.open);
   EXPECT_EQ(ic_exit(handle), -39);
   EXPECT_EQ(dv_beep(handle), -33);
+  EXPECT_EQ(ic_exit(-1), -39);
+}
+
+// The tag took the write, but its reply went astray. A repeat is refused by a locked block, or by a
+// tag that now wants its new password, so only a read tells that the write arrived.
+TEST_F(Tagrd32, AWriteWhoseReplyWentAstrayShowsInARead) {
+  sim::Slot().Insert<sim::T5557>().Protect(kPassword);
+  const Bytes next = Hex("B1 B2 B3 B4");
+  const struct {
+    sim::Fault fault;
+    int16_t block;
+    uint8_t lock;
+    const Bytes& data;
+    const Bytes& password_after;
+  } cases[] = {{sim::Fault::kReplyLost, 3, 1, kData, kPassword},
+               {sim::Fault::kReplyGarbled, 4, 1, kData, kPassword},
+               {sim::Fault::kReplyCut, 7, 0, next, next}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    sim::Faults().Inject(c.fault, 0, "tag command 15");
+    EXPECT_LT(pwr_5557(handle, c.block, c.lock, kPassword.data(), c.data.data()), -1);
+    EXPECT_EQ(pwr_5557(handle, c.block, c.lock, kPassword.data(), c.data.data()), -1);
+    EXPECT_EQ(prd_5557(handle, c.block, c.password_after.data(), buffer.data()), 0);
+    EXPECT_EQ(Dump(buffer, 0, 4), Dump(c.data));
+  }
 }
 
 // What a host that reads or waits on the port itself finds there, in milliseconds: the read

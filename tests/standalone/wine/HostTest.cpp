@@ -64,7 +64,8 @@ TEST(CHost, UsesKeldll) {
   EXPECT_EQ(Dump(tag.Data(), 0, 8), "00 01 0D 0B 14 03 00 00");
   EXPECT_EQ(platform::LoadFile("c:\\jvdlllog.txt"),
             platform::ToGbk("调用参数CZFX#0|KX#3|COM#1|YEAR#13|MONTH#11|DAY#20|\0"
-                            "写卡打开串口成功\0写卡成功\0写卡打开串口成功\0写卡成功\0"s));
+                            "写卡打开串口成功\0写卡成功\0写卡打开串口成功\0写卡成功\0"
+                            "读卡打开串口成功\0读卡成功\0读卡打开串口成功\0读卡成功\x14\x03\0"s));
   EXPECT_EQ(GetModuleHandleW(L"HG_RF_READER.dll"), nullptr);
 }
 
@@ -85,6 +86,11 @@ TEST(CHost, UsesTagrd32OverASerialPort) {
                "float 0 000000C0\n"
                "waited 1\n");
   EXPECT_EQ(sim::TagReader().beeps, 1);
+}
+
+// Closing what Windows calls the process itself succeeds, and closes nothing.
+TEST(CHost, Tagrd32ClosesOnlyAPort) {
+  for (const int32_t handle : {-1, -2, 0}) EXPECT_EQ(ic_exit(handle), TAG_CLOSE_FAILED) << handle;
 }
 
 // What a host that reads or waits on the port itself finds there, in milliseconds: the read
