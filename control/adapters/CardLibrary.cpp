@@ -1,15 +1,19 @@
 #include "control/adapters/CardLibrary.h"
 
+#include <algorithm>
+#include <array>
+
 #include "common/Text.h"
 #include "control/adapters/Helpers.h"
 
 namespace vorn::control {
 
 TPubData ReadHeader(int32_t area, int32_t first_meter_type) {
-  // Nothing on such a card tells that its user number is in decimal digits.
-  constexpr int32_t kDecimalHeaderType = 213;
+  // Nothing on a card of type 213 tells that its user number is in decimal digits. A user number of
+  // type 218 whose high byte is 41 or 46 hex looks like the letter of another layout.
+  constexpr std::array kTypesToName{213, 218};
   TPubData pub = InitPubData(area);
-  if (first_meter_type == kDecimalHeaderType) pub.MeterType = first_meter_type;
+  if (std::ranges::count(kTypesToName, first_meter_type) > 0) pub.MeterType = first_meter_type;
   RequireZero(ReadPubData(VORN_PORT_OPENED, &pub, 1));
   return pub;
 }
@@ -18,6 +22,18 @@ bool IsUserOf(std::string_view card_id, int64_t user_no) {
   const std::string_view digits = UserNoText(card_id);
   return ParseInt64(digits) == user_no ||
          (digits.starts_with("99") && ParseInt64(digits.substr(2)) == user_no);
+}
+
+void RequireCardOf(const TCardInfo& info, const TPubData& pub, bool same_user) {
+  const int32_t card_type = ToInt32(CardTypeText(info.CardID));
+  RequireNumber(UserNoText(info.CardID));
+  const bool type_kept = std::ranges::any_of(CardMeters(info), [](const TMeterInfo& meter) {
+    return InRange(GroupOf(meter.HeadID), kElectricity, kThirdFamily) &&
+           KeepsCardType(meter.HeadID);
+  });
+  Require(pub.AreaCode == AreaCode(info.SysCode) && (!type_kept || card_type == pub.CardType) &&
+              same_user,
+          kOtherCard);
 }
 
 }  // namespace vorn::control

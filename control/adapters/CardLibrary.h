@@ -6,6 +6,7 @@
 
 #include "common/Refusal.h"
 #include "control/Results.h"
+#include "control/request/CardInfo.h"
 #include "include/VornMeter.h"
 
 namespace vorn::control {
@@ -49,6 +50,17 @@ TPubData ReadHeader(int32_t area, int32_t first_meter_type = 0);
 // leading "99".
 bool IsUserOf(std::string_view card_id, int64_t user_no);
 
+// The T5557 formats keep no card type: their headers read as card type 1, or, on type 218, give the
+// area code's digits in its place.
+constexpr bool KeepsCardType(int32_t meter_type) {
+  return !((meter_type >= 122 && meter_type <= 129) || (meter_type >= 213 && meter_type <= 218));
+}
+
+// Refuses with kOtherCard a card whose header is not the one that the request names. The card type
+// counts where a meter of the request keeps one on its card. Raises an error, as a write does, for
+// a CardID whose card type or user number is no number.
+void RequireCardOf(const TCardInfo& info, const TPubData& pub, bool same_user);
+
 // The hundreds of a meter type.
 enum MeterGroup { kElectricity = 1, kWater = 2, kThirdFamily = 3 };
 constexpr int GroupOf(int32_t meter_type) { return meter_type / 100; }
@@ -58,9 +70,11 @@ constexpr bool TakesCountedPurchases(int32_t meter_type) {
   return meter_type == 101 || meter_type == 102;
 }
 
-// They also keep only 24 bits of a user number.
+// They also keep only 24 bits of a user number. A sale to a card opened before the number was
+// refused compares these bits alone.
+constexpr int64_t kCountedUserNumbers = 1 << 24;
 constexpr int64_t ElectricityUserNo(int32_t meter_type, int64_t user_no) {
-  return TakesCountedPurchases(meter_type) ? user_no % (1 << 24) : user_no;
+  return TakesCountedPurchases(meter_type) ? user_no % kCountedUserNumbers : user_no;
 }
 
 }  // namespace vorn::control

@@ -40,12 +40,33 @@ const ProductLine* FindProductLine(const TCardInfo& info) {
   return found == std::end(kProductLines) ? nullptr : found;
 }
 
+// The card types that a card can keep. A header that gives another in its place keeps none.
+constexpr int32_t kLargestCardType = 255;
+// What the headers that keep none give, and what a request for such a card may name.
+constexpr int32_t kNoCardType = 1;
+
+// A card of type 218 keeps its area code where a card type would be, and one whose user number
+// begins with 41 or 46 hex is taken for a card of another layout until its type is named.
+constexpr int32_t kDecimalHeaderType = 218;
+
+TPubData ReadAnyHeader() {
+  TPubData pub{};
+  const int32_t answer = Answered([&] {
+    pub = ReadHeader(kAnyArea);
+    return kDone;
+  });
+  if (answer == VORN_FORMAT_MARK_MISSING) return ReadHeader(kAnyArea, kDecimalHeaderType);
+  RequireZero(answer);
+  return pub;
+}
+
 int32_t VornReadCardID(int32_t port, TCardInfo& info) {
   return Answered([&] {
     const OpenedReader reader(port);
-    const TPubData pub = ReadHeader(kAnyArea);
+    const TPubData pub = ReadAnyHeader();
     info.SysCode = std::to_string(pub.AreaCode);
-    info.CardID = FormatCardId(pub.CardType, pub.UserNo);
+    info.CardID =
+        FormatCardId(pub.CardType > kLargestCardType ? kNoCardType : pub.CardType, pub.UserNo);
     return kDone;
   });
 }

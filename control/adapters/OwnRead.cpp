@@ -172,9 +172,7 @@ int32_t VornReadCard(int32_t port, TCardInfo& info) {
   const int32_t area = AreaCode(info.SysCode);
   const OpenedReader reader(port);
   const TPubData pub = ReadHeader(area, first_type);
-  Require(pub.AreaCode == area && ParseInt32(CardTypeText(info.CardID)) == pub.CardType &&
-              IsUserOf(info.CardID, pub.UserNo),
-          kOtherCard);
+  RequireCardOf(info, pub, IsUserOf(info.CardID, pub.UserNo));
 
   // The last meter decides the answer. Hosts learn of an earlier failure from its Runstats.
   int32_t code = kDone;

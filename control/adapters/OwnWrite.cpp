@@ -64,8 +64,12 @@ float WholeQuantity(double value) { return static_cast<float>(FitRounded(value))
 
 TEData ElectricityRecord(const TCardInfo& info, const TMeterInfo& meter) {
   auto rec = KeyedRecord<TEData>(info, meter);
-  rec.UserNo = ElectricityUserNo(meter.HeadID, rec.UserNo);
   rec.OperMode = OperMode(meter);
+  // A header written with the low bits alone would name another customer.
+  Require(rec.OperMode == VORN_SALE || !TakesCountedPurchases(meter.HeadID) ||
+              rec.UserNo < kCountedUserNumbers,
+          VORN_BAD_USER_NO);
+  rec.UserNo = ElectricityUserNo(meter.HeadID, rec.UserNo);
   rec.MetConst = meter.Met_Const;
   rec.CurrentLoad = meter.CurrentLoad;
   rec.AlertLevel2 = FitRounded(meter.AlertLevel2);
@@ -153,8 +157,7 @@ void CheckCard(int32_t port, const TCardInfo& info, const RecordList& list) {
   const bool same_user = IsUserOf(info.CardID, pub.UserNo) ||
                          (electricity != nullptr && electricity->UserNo == pub.UserNo);
   // As a read compares them: a card that takes the sale must read as the same card afterwards.
-  const bool same_type = ParseInt32(CardTypeText(info.CardID)) == pub.CardType;
-  Require(pub.AreaCode == area && same_type && same_user, kOtherCard);
+  RequireCardOf(info, pub, same_user);
 }
 
 }  // namespace

@@ -62,23 +62,26 @@ TEST_F(OwnCards, Electricity) {
 
 // A read compares the card type too: a card that took such a sale would no longer be its owner's.
 TEST_F(OwnCards, ALaterSaleGoesOnlyToACardOfItsCardType) {
-  Bytes& card = InsertBlankCard();
-  const Keys sale{{"TradeTimes", "2"}, {"TotalDosage", "150"}};
-  ASSERT_EQ(WriteMeter(kJson, {{"iOpert", "1"}, {"TradeTimes", "1"}, {"TotalDosage", "100"}},
-                       {{"CardID", "007-3000000123"}}),
-            1);
-  EXPECT_EQ(Dump(card, 6, 10), "0D 0D 07 00 07 7B 5E D0 B2 00");
+  for (const int reader : {4, 3, 5}) {
+    UseReader(reader);
+    Bytes& card = InsertBlankCard();
+    const Keys sale{{"TradeTimes", "2"}, {"TotalDosage", "150"}};
+    ASSERT_EQ(WriteMeter(kJson, {{"iOpert", "1"}, {"TradeTimes", "1"}, {"TotalDosage", "100"}},
+                         {{"CardID", "007-3000000123"}}),
+              1);
+    EXPECT_EQ(Dump(card, 6, 10), "0D 0D 07 00 07 7B 5E D0 B2 00");
 
-  const Bytes opened = card;
-  for (const Notation n : {kXml, kJson}) {
-    for (const char* other : {"008-3000000123", "255-3000000123"}) {
-      SCOPED_TRACE(testing::Message() << n << ' ' << other);
-      EXPECT_EQ(WriteMeter(n, sale, {{"CardID", other}}), -12);
-      EXPECT_EQ(card, opened);
+    const Bytes opened = card;
+    for (const Notation n : {kXml, kJson}) {
+      for (const char* other : {"008-3000000123", "255-3000000123"}) {
+        SCOPED_TRACE(testing::Message() << "reader " << reader << ' ' << n << ' ' << other);
+        EXPECT_EQ(WriteMeter(n, sale, {{"CardID", other}}), -12);
+        EXPECT_EQ(card, opened);
+      }
     }
+    ASSERT_EQ(WriteMeter(kJson, sale, {{"CardID", "007-3000000123"}}), 1);
+    EXPECT_EQ(Dump(card, 220, 3), "96 00 00");
   }
-  ASSERT_EQ(WriteMeter(kJson, sale, {{"CardID", "007-3000000123"}}), 1);
-  EXPECT_EQ(Dump(card, 220, 3), "96 00 00");
 }
 
 TEST_F(OwnCards, Water) {
@@ -165,19 +168,130 @@ TEST_F(OwnCards, ACodeThatTheCardRefusesIsReportedAsSuch) {
   }
 }
 
+std::string IdentityOfTheCard() {
+  return Pick(control::ReadCard_ID(CardRequest(kJson, {{"CardID", ""}, {"SysCode", ""}})),
+              {"SysCode", "CardID"});
+}
+
+// The T5557 formats keep no card type, and type 218 its area code in its place: the card type that
+// opened an account must not refuse its later sales.
+TEST_F(OwnCards, ACardWithoutACardTypeSellsWithTheCardIdThatOpenedIt) {
+  struct Case {
+    const char* type;
+    const char* area;
+    const char* identity;  // ReadCard_ID, for user 12345
+  };
+  const std::vector<Case> cases{
+      {"122", "7", "7 001-0000012345"},      {"123", "7", "7 001-0000012345"},
+      {"124", "7", "7 001-0000012345"},      {"127", "7", "7 001-0000012345"},
+      {"128", "7", "7 001-0000012345"},      {"129", "7", "7 001-0000012345"},
+      {"213", "7", "7 001-0000074565"},      {"214", "7", "7 001-0000012345"},
+      {"215", "7", "7 001-0000012345"},      {"216", "7", "7 001-0000012345"},
+      {"217", "7", "7 001-0000012345"},      {"218", "7", "7 007-0000012345"},
+      {"218", "1234", "1234 001-0000012345"}};
+  InsertBlankCard();
+  for (const int reader : {3, 5}) {
+    UseReader(reader);
+    for (const Case& c : cases) {
+      for (const char* card_type : {"001", "002"}) {
+        SCOPED_TRACE(testing::Message() << "reader " << reader << ", type " << c.type << ", area "
+                                        << c.area << ", " << card_type);
+        const auto& card = sim::Slot().Insert<sim::T5557>().memory;
+        const Keys meter{{"HeadID", c.type}};
+        const auto identity = [&](const char* user) {
+          return Keys{{"SysCode", c.area}, {"CardID", std::string(card_type) + '-' + user}};
+        };
+        ASSERT_EQ(WriteMeter(kJson, Merged({{"iOpert", "1"}, {"TradeTimes", "1"}}, meter),
+                             identity("0000012345")),
+                  1);
+        EXPECT_EQ(WriteMeter(kJson, meter, identity("0000012345")), 1);
+        EXPECT_NE(IdOf(control::ReadCard(CardRequest(kJson, identity("0000012345"), {meter}))),
+                  -12);
+
+        const auto sold = card;
+        EXPECT_EQ(WriteMeter(kJson, meter, identity("0000012346")), -12);
+        EXPECT_EQ(card, sold);
+        EXPECT_EQ(IdOf(control::ReadCard(CardRequest(kJson, identity("0000012346"), {meter}))),
+                  -12);
+
+        // A host that knows only what the card tells can sell to it: type 213 aside, whose decimal
+        // digits read as hexadecimal where its type is not named.
+        const std::string found = IdentityOfTheCard();
+        EXPECT_EQ(found, c.identity);
+        if (std::string_view(c.type) != "213") {
+          const size_t blank = found.find(' ');
+          EXPECT_EQ(WriteMeter(
+                        kJson, meter,
+                        {{"SysCode", found.substr(0, blank)}, {"CardID", found.substr(blank + 1)}}),
+                    1);
+        }
+      }
+    }
+  }
+}
+
+// Its high byte is the letter that marks another layout of these cards.
+TEST_F(OwnCards, ATypeTwoEighteenUserThatLooksLikeALetter) {
+  InsertBlankCard();
+  for (const int reader : {3, 5}) {
+    UseReader(reader);
+    for (const char* card_id : {"001-0004259841", "001-0004587521"}) {
+      SCOPED_TRACE(testing::Message() << "reader " << reader << ", " << card_id);
+      sim::Slot().Insert<sim::T5557>();
+      const Keys meter{{"HeadID", "218"}};
+      const Keys card{{"CardID", card_id}};
+      ASSERT_EQ(WriteMeter(kJson, Merged({{"iOpert", "1"}, {"TradeTimes", "1"}}, meter), card), 1);
+      EXPECT_EQ(WriteMeter(kJson, meter, card), 1);
+      EXPECT_EQ(IdOf(control::ReadCard(CardRequest(kJson, card, {meter}))), 1);
+      EXPECT_EQ(IdentityOfTheCard(), "7 007-" + std::string(card_id).substr(4));
+    }
+  }
+}
+
+// These cards keep 24 bits of the user number: a larger one would open another customer's account.
+TEST_F(OwnCards, AUserNumberThatTheCardCannotHoldOpensNoAccount) {
+  InsertBlankCard();
+  for (const int reader : {3, 5}) {
+    UseReader(reader);
+    for (const char* type : {"101", "102"}) {
+      SCOPED_TRACE(testing::Message() << "reader " << reader << ", type " << type);
+      const Bytes& card = std::string_view(type) == "101"
+                              ? sim::Slot().Insert<sim::At24c02>().memory
+                              : sim::Slot().Insert<sim::Sle4442>().memory;
+      const auto with = [type](const char* operation) {
+        return Keys{{"HeadID", type}, {"iOpert", operation}, {"TradeTimes", "1"}};
+      };
+      const auto expect_refused = [&](const char* operation) {
+        const Bytes before = card;
+        for (const char* card_id : {"001-0016777217", "001-3000000123"}) {
+          EXPECT_EQ(WriteMeter(kJson, with(operation), {{"CardID", card_id}}), -34)
+              << operation << ' ' << card_id;
+          EXPECT_EQ(card, before);
+        }
+      };
+      expect_refused("1");
+      ASSERT_EQ(WriteMeter(kJson, with("1"), {{"CardID", "001-0016777215"}}), 1);
+      EXPECT_EQ(IdentityOfTheCard(), "7 001-0016777215");
+      expect_refused("3");
+      expect_refused("4");
+
+      // A card opened for the low bits alone, before such numbers were refused, still sells.
+      ASSERT_EQ(WriteMeter(kJson, with("1"), {{"CardID", "001-0000000001"}}), 1);
+      EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}, {"TradeTimes", "2"}},
+                           {{"CardID", "001-0016777217"}}),
+                1);
+    }
+  }
+}
+
 template <class Card>
 void ExpectOnlyTheOwnerBuys(std::initializer_list<const char*> meter_types) {
   for (const char* type : meter_types) {
     SCOPED_TRACE(type);
     sim::Slot().Insert<Card>();
     EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}, {"iOpert", "1"}}), 1);
-    // A read takes the card type from where type 218 repeats its area code, and so does a sale.
-    const std::string card_id =
-        std::string_view(type) == "218" ? "007-0000012345" : "001-0000012345";
-    EXPECT_EQ(
-        WriteMeter(kJson, {{"HeadID", type}}, {{"CardID", card_id.substr(0, 4) + "0000012346"}}),
-        -12);
-    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}}, {{"CardID", card_id}}), 1);
+    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}}, {{"CardID", "001-0000012346"}}), -12);
+    EXPECT_EQ(WriteMeter(kJson, {{"HeadID", type}}, {{"CardID", "001-0000012345"}}), 1);
   }
 }
 

@@ -35,8 +35,10 @@ TEST_F(OwnRead, OnlyTheRequestsCardIsRead) {
            {"7", "001-9812345678", 12'345'678, -12},
            {"8", "001-0012345678", 12'345'678, -12},
            {"7", "002-0012345678", 12'345'678, -12},
-           {"7", "abc-0012345678", 12'345'678, -12},
-           {"7", "001-x", 0, -12}}) {
+           // A CardID that is no card type and user number is refused as a write refuses it.
+           {"7", "abc-0012345678", 12'345'678, -17},
+           {"7", "001-x", 0, -17},
+           {"7", "1-12345", 12345, -17}}) {
     InsertCard(7, 1, user_no);
     EXPECT_EQ(IdOf(Read({{}}, {{"SysCode", sys_code}, {"CardID", card_id}})), id) << card_id;
     EXPECT_EQ(TakeCalls(), id == 1 ? "OpenComm(3) ReadPubData(0) ReadEData(0) CloseComm()"

@@ -138,14 +138,24 @@ TEST_F(OwnWrite, ASaleReachesOnlyItsOwnersCard) {
   }
 }
 
-// The card type counts in full, and in every group, as it does when the card is read.
+// The card type counts in full, and in every group, as it does when the card is read; but not on
+// the T5557 cards, which keep none, unless a meter of the request is on a card that keeps one.
 TEST_F(OwnWrite, ASaleReachesOnlyACardOfItsCardType) {
   const Keys sale, water = Meter("203", "1");
-  for (const auto& meters :
-       std::vector<std::vector<Keys>>{{sale}, {water}, {Meter("102", "1"), water}}) {
-    for (const auto& [card_type, id] : {tuple(1, 1), tuple(2, -12), tuple(257, -12)}) {
+  int row = 0;
+  for (const auto& [meters, compared] : std::vector<tuple<std::vector<Keys>, bool>>{
+           {{sale}, true},
+           {{water}, true},
+           {{Meter("102", "1"), water}, true},
+           {{Meter("122", "1")}, false},
+           {{Meter("218", "1")}, false},
+           {{Meter("213", "1"), Meter("216", "2")}, false},
+           {{Meter("213", "1"), Meter("311", "1")}, true}}) {
+    ++row;
+    for (const int card_type : {1, 2, 257}) {
+      const int id = compared && card_type != 1 ? -12 : 1;
       InsertCard(7, card_type, 12345);
-      EXPECT_EQ(Write(meters, {{"NewArea", "9"}}), id) << card_type;
+      EXPECT_EQ(Write(meters, {{"NewArea", "9"}}), id) << "row " << row << ", type " << card_type;
       EXPECT_EQ(Contains(TakeCalls(), "Write"), id == 1);
     }
   }
