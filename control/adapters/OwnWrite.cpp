@@ -110,6 +110,8 @@ RecordList MakeRecords(const TCardInfo& info) {
     Require(InRange(meter.iOpert, kOpenAccount, kReopenAccount), kUnknownOperation);
   }
   RequireNoPurchaseAfter(info, kMetersPerCard);
+  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireNoNegativeSale(CardMeters(info));
 
   RecordList list;
   for (const TMeterInfo& meter : CardMeters(info)) {

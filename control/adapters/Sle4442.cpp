@@ -216,6 +216,7 @@ void SleWriteImage(int32_t port, const TCardInfo& info, const TMeterInfo& meter)
 TMeterInfo& ServedMeter(TCardInfo& info) {
   TMeterInfo& meter = FirstMeter(info);
   Require(meter.HeadID == kSleMeterType, kOtherMeterType);
+  RequireUncut(meter);
   return meter;
 }
 

@@ -95,8 +95,11 @@ TEST(Oth, AWriteAndAReadSendTheWholeRecord) {
     StoreInBlock(expected, 3, both);
     StoreInBlock(expected, 3, {{0, 4}, {8, 3}, {40, 123.0}, {48, 5.0}});
 
-    const Meters meters = {
-        kFullMeter, Merged({{"MetOrder", "0"}, {"iOpert", "3"}, {"MeterMode", "0"}}, kFullMeter)};
+    const Meters meters = {kFullMeter, Merged({{"MetOrder", "0"},
+                                              {"iOpert", "3"},
+                                              {"MeterMode", "0"},
+                                              {"LastBuyQty", "50"}},
+                                             kFullMeter)};
     EXPECT_EQ(vendor.Write(meters), 1);
     EXPECT_EQ(Dump(Sent(kWrite)), Dump(expected));
     vendor.Read(meters);
