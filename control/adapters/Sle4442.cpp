@@ -127,10 +127,14 @@ class Changes {
   std::vector<std::pair<size_t, Bytes>> fields_;
 };
 
-// A code of four digits is stored one digit a byte; any other text as it stands.
+// A code of four digits is stored one digit a byte; any other text as it stands. The read takes the
+// bytes for four digits, so a number of three digits would come back as another.
 std::string DigitsToBytes(std::string_view text) {
   const std::string_view code = Substring(text, 0, 4);
-  if (code.size() < 4 || !IsDigits(code)) return std::string(text);
+  if (code.size() < 4 || !IsDigits(code)) {
+    Require(!IsDigits(Trim(text)) || Trim(text).size() <= 2, kNotEncodable);
+    return std::string(text);
+  }
   Require(Trim(text) == code, kNotEncodable);
   std::string digits;
   for (const char digit : code) digits += {'0', digit};

@@ -101,6 +101,8 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
   }
   // Hexadecimal letters would go on the card, and ReadCard_ID could not read it.
   for (const auto& [changes, id] : std::vector<tuple<Keys, int>>{{{{"SysCode", "12345"}}, -5},
+                                                                 // It would read as 0030.
+                                                                 {{{"SysCode", "300"}}, -5},
                                                                  {{{"SysCode", "x"}}, -5},
                                                                  {{{"SysCode", "AB"}}, -1000},
                                                                  {{{"CardID", ""}}, -1000},
