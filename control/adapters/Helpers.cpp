@@ -120,6 +120,8 @@ void RequireUncut(std::span<const TMeterInfo> meters, uint16_t values) {
   for (const TMeterInfo& meter : meters) RequireUncut(meter, values);
 }
 
+void RequireUncutCard(const TCardInfo& info) { Require(info.Cut == 0, kDataError); }
+
 void RequireNoNegativeSale(const TMeterInfo& meter) {
   const auto prices = StepPrices(meter);
   const auto amounts = StepAmounts(meter);

@@ -86,6 +86,9 @@ void RequireSlotForEveryPurchase(const TCardInfo& info, size_t written,
 void RequireUncut(const TMeterInfo& meter, uint16_t values = kCutAny);
 void RequireUncut(std::span<const TMeterInfo> meters, uint16_t values = kCutAny);
 
+// For the card's own values, which only the maker's own family passes on.
+void RequireUncutCard(const TCardInfo& info);
+
 // The maker's own family keeps the low bits of a purchase count, as its cards have always had it.
 constexpr uint16_t kOwnFamilyCut = kCutAny & ~kCutTradeTimes;
 

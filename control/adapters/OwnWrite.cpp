@@ -110,6 +110,7 @@ RecordList MakeRecords(const TCardInfo& info) {
     Require(InRange(meter.iOpert, kOpenAccount, kReopenAccount), kUnknownOperation);
   }
   RequireNoPurchaseAfter(info, kMetersPerCard);
+  RequireUncutCard(info);
   RequireUncut(CardMeters(info), kOwnFamilyCut);
   RequireNoNegativeSale(CardMeters(info));
 

@@ -165,6 +165,7 @@ StepRecord SaleRecord(const MeterKind& kind, const TCardInfo& info, const TMeter
 // All the records are made first, so that a bad entry does not leave the card half sold.
 int32_t WriteMeters(KindOf kind_of, const TCardInfo& info) {
   RequireNoPurchaseAfter(info, kMetersPerCard);
+  RequireUncutCard(info);
   RequireUncut(CardMeters(info), kOwnFamilyCut);
   RequireNoNegativeSale(CardMeters(info));
   std::vector<std::pair<RecordCall*, QbRecord>> sales;

@@ -103,13 +103,22 @@ TMeterInfo ReadMeter(const Values& values, const TCardInfo& info) {
   return meter;
 }
 
+void KeepMarked(int64_t number, int32_t& field, TCardInfo& info, CutValue mark) {
+  field = static_cast<int32_t>(number);
+  if (!std::in_range<int32_t>(number)) info.Cut |= mark;
+}
+
 void ReadVersionAndNewArea(const Values& card, TCardInfo& info) {
-  const bool has_version = TryRead([&] { card.Read("CardVersion", info.CardVersion); });
-  const bool has_area = TryRead([&] { card.Read("NewArea", info.NewArea); });
+  int64_t version = 0;
+  int64_t area = 0;
+  const bool has_version = TryRead([&] { card.Read("CardVersion", version); });
+  const bool has_area = TryRead([&] { card.Read("NewArea", area); });
   // In XML the two count only as a pair.
   const bool broken_pair = !info.Json && !(has_version && has_area);
-  if (!has_version || broken_pair) info.CardVersion = 1;
-  if (!has_area || broken_pair) info.NewArea = 0;
+  info.CardVersion = 1;
+  info.NewArea = 0;
+  if (has_version && !broken_pair) KeepMarked(version, info.CardVersion, info, kCutCardVersion);
+  if (has_area && !broken_pair) KeepMarked(area, info.NewArea, info, kCutNewArea);
 }
 
 void ReadWhole(const RequestValues& values, TCardInfo& info) {

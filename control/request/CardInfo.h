@@ -37,6 +37,10 @@ enum CutValue : uint16_t {
   kCutAmounts = 1 << 8,  // Amount1 to Amount4
   kCutParamVersion = 1 << 9,
   kCutAny = (1 << 10) - 1,
+
+  // TCardInfo::Cut
+  kCutCardVersion = 1 << 10,
+  kCutNewArea = 1 << 11,
 };
 
 struct TMeterInfo {
@@ -108,6 +112,7 @@ struct TCardInfo {
   int32_t CardVersion = 0;
   int32_t NewArea = 0;             // 0 for none.
   std::vector<TMeterInfo> Meters;  // As many as ThisCount says, in request order.
+  uint16_t Cut = 0;                // CutValue flags.
 };
 
 }  // namespace vorn::control

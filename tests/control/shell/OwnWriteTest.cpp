@@ -185,6 +185,9 @@ TEST_F(OwnWrite, NothingIsWrittenUnlessEveryEntryCanBe) {
   EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardID", "001-x"}}), -17);
   // Its first ten digits would be another customer.
   EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardID", "001-00000123456"}}), -1000);
+  // Cut to fit, they would be 9 and 1.
+  EXPECT_EQ(Write({sale}, {{"NewArea", "4294967305"}}), -1000);
+  EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardVersion", "4294967297"}}), -1000);
   EXPECT_EQ(TakeCalls(), "");
 }
 
