@@ -88,6 +88,7 @@ int32_t RfWriteCard(int32_t port, TCardInfo& info) {
   const TMeterInfo& meter = FirstMeter(info);
   RequireNoPurchaseAfter(info, 1);
   RequireUncut(meter);
+  RequireNoNegativeSale(meter);
   char number[KEST_NUMBER_SIZE];
   FitText(number, info.CardID);
   const int32_t amount = FitRounded(meter.LastBuyQty);

@@ -218,6 +218,7 @@ void SleWriteImage(int32_t port, const TCardInfo& info, const TMeterInfo& meter)
   const bool writes_account = meter.iOpert != kSell;
   Changes changes;
   SetSale(changes, meter, keys.ReadBytes<4>("ScrambleConstant"));
+  RequireNoNegativeSale(meter);
   if (writes_account) SetAccount(changes, info, meter);
 
   const CardInReader card(port);

@@ -64,6 +64,7 @@ TEST_F(Rf, SellsOnTheOwnersCardWhatFits) {
                                                   {{{"LastBuyQty", "-1"}}},
                                                   {{{"TradeTimes", "10000"}}},
                                                   {{{"TradeTimes", "65541"}}},
+                                                  {WithTariff({{"Amount1", "-1"}})},
                                                   {{}, {}}}) {
     EXPECT_EQ(kVendor.Write(meters), -1000);
   }

@@ -96,7 +96,8 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
                                                                  {{{"Met_Const", "0"}}, -5},
                                                                  // Cut to 1.
                                                                  {{{"P1", "4294967297"}}, -1000},
-                                                                 {{{"Met_Const", "4294967297"}}, -1000}}) {
+                                                                 {{{"Met_Const", "4294967297"}}, -1000},
+                                                                 {WithTariff({{"Price1", "-1.5"}}), -1000}}) {
     EXPECT_EQ(kVendor.Write({Merged(changes, opening)}), id) << changes.begin()->first;
   }
   // Hexadecimal letters would go on the card, and ReadCard_ID could not read it.
