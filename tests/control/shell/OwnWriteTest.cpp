@@ -97,9 +97,7 @@ TEST_F(OwnWrite, TheOperationDecidesModeCountAndQuantity) {
         {"101", "3", "0", "1", {1, 0, 50}},      {"102", "3", "3", "0", {1, 3, 50}},
         {"102", "4", "3", "0", {1, 2, 50}},      {"203", "1", "3", "0", {1, 3, 150}},
         {"203", "2", "2", "0", {0, 2, 150}},     {"203", "2", "1", "0", {1, 1, 150}},
-        {"203", "3", "3", "0", {1, 3, 150}},     {"203", "4", "3", "0", {1, 3, 150}},
-        // The own family's cards keep the low bits of a purchase count.
-        {"203", "2", "65539", "0", {0, 3, 150}}, {"101", "2", "65539", "0", {0, 2, 50}}}) {
+        {"203", "3", "3", "0", {1, 3, 150}},     {"203", "4", "3", "0", {1, 3, 150}}}) {
     SCOPED_TRACE(testing::Message() << c.type << ' ' << c.operation << ' ' << c.times);
     ASSERT_EQ(Write({{{"HeadID", c.type},
                       {"iOpert", c.operation},
@@ -114,6 +112,12 @@ TEST_F(OwnWrite, TheOperationDecidesModeCountAndQuantity) {
       EXPECT_EQ(tuple(w.WriteHeader, w.TradeTimes, w.Amount), c.expected);
     }
   }
+
+  // The own family's cards keep the low bits of a purchase count.
+  ASSERT_EQ(Write({{{"HeadID", "203"}, {"iOpert", "2"}, {"TradeTimes", "65539"}}}), 1);
+  EXPECT_EQ(Passed<TWData>("WriteUserData", 2).TradeTimes, 3);
+  ASSERT_EQ(Write({{{"HeadID", "101"}, {"iOpert", "2"}, {"TradeTimes", "65539"}}}), 1);
+  EXPECT_EQ(Passed<TEData>("WriteUserData", 1).TradeTimes, 2);
 }
 
 TEST_F(OwnWrite, ASaleReachesOnlyItsOwnersCard) {
@@ -156,7 +160,6 @@ TEST_F(OwnWrite, ASaleReachesOnlyACardOfItsCardType) {
 
 TEST_F(OwnWrite, NothingIsWrittenUnlessEveryEntryCanBe) {
   const Keys w1 = Meter("203", "1"), w2 = Meter("203", "2"), w3 = Meter("203", "3"), sale;
-  const Keys e = Meter("101", "1");
   int row = 0;
   for (const auto& [meters, id] :
        std::vector<tuple<std::vector<Keys>, int>>{{{sale, w1, w2, w3, Meter("203", "4")}, -1000},
@@ -171,12 +174,6 @@ TEST_F(OwnWrite, NothingIsWrittenUnlessEveryEntryCanBe) {
                                                   {{Meter("203", "5", "0")}, -1000},
                                                   {{Meter("311", "7", "0")}, -1000},
                                                   {{{{"TotalDosage", "4294967446"}}}, -1000},
-                                                  {{Merged({{"CurrentLoad", "3000000"}}, e)}, -1000},
-                                                  {{Merged({{"Multiply", "-3"}}, e)}, -1000},
-                                                  {{Merged({{"Met_Const", "4294967296"}}, e)}, -1000},
-                                                  {{Meter("203", "1", "-5")}, -1000},
-                                                  {{WithTariff({{"Price1", "-1.5"}})}, -1000},
-                                                  {{WithTariff({{"Amount4", "-1"}})}, -1000},
                                                   {{{{"iOpert", "5"}}}, -9999},
                                                   {{sale, Merged({{"iOpert", "0"}}, w1)}, -9999}}) {
     EXPECT_EQ(Write(meters, {{"NewArea", "9"}}), id) << "row " << row++;
@@ -185,6 +182,16 @@ TEST_F(OwnWrite, NothingIsWrittenUnlessEveryEntryCanBe) {
   EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardID", "001-x"}}), -17);
   // Its first ten digits would be another customer.
   EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardID", "001-00000123456"}}), -1000);
+  // Cut to fit their fields, the first three would be other values.
+  for (const Keys& changes : std::vector<Keys>{{{"CurrentLoad", "3000000"}},
+                                               {{"Multiply", "-3"}},
+                                               {{"Met_Const", "4294967296"}},
+                                               {{"LastBuyQty", "-5"}},
+                                               WithTariff({{"Price1", "-1.5"}}),
+                                               WithTariff({{"Amount4", "-1"}})}) {
+    EXPECT_EQ(Write({Merged(changes, Meter("101", "1"))}), -1000) << changes.begin()->first;
+  }
+  EXPECT_EQ(Write({Meter("203", "1", "-5")}), -1000);
   // Cut to fit, they would be 9 and 1.
   EXPECT_EQ(Write({sale}, {{"NewArea", "4294967305"}}), -1000);
   EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardVersion", "4294967297"}}), -1000);

@@ -95,11 +95,10 @@ TEST(Oth, AWriteAndAReadSendTheWholeRecord) {
     StoreInBlock(expected, 3, both);
     StoreInBlock(expected, 3, {{0, 4}, {8, 3}, {40, 123.0}, {48, 5.0}});
 
-    const Meters meters = {kFullMeter, Merged({{"MetOrder", "0"},
-                                              {"iOpert", "3"},
-                                              {"MeterMode", "0"},
-                                              {"LastBuyQty", "50"}},
-                                             kFullMeter)};
+    const Meters meters = {
+        kFullMeter,
+        Merged({{"MetOrder", "0"}, {"iOpert", "3"}, {"MeterMode", "0"}, {"LastBuyQty", "50"}},
+               kFullMeter)};
     EXPECT_EQ(vendor.Write(meters), 1);
     EXPECT_EQ(Dump(Sent(kWrite)), Dump(expected));
     vendor.Read(meters);
@@ -206,9 +205,9 @@ TEST(Oth, NoValueIsCutOrNegative) {
   Outside().Script(kWrite, 0);
   Outside().Script(kRead, 0);
   ScriptFill(kRead, 0, {{0, {{12, "7"}}}});
-  const std::vector<Keys> cut = {{{"TradeTimes", "65536"}},      {{"TradeTimes", "-1"}},
-                                 {{"CurrentLoad", "3000000"}},   {{"Multiply", "-3"}},
-                                 {{"Met_Const", "4294967296"}},  {{"isInsert", "257"}},
+  const std::vector<Keys> cut = {{{"TradeTimes", "65536"}},     {{"TradeTimes", "-1"}},
+                                 {{"CurrentLoad", "3000000"}},  {{"Multiply", "-3"}},
+                                 {{"Met_Const", "4294967296"}}, {{"isInsert", "257"}},
                                  {{"Amount1", "4294967296"}}};
   const std::vector<Keys> negative = {{{"LastBuyQty", "-5"}},
                                       {{"Amount1", "-1"}},
