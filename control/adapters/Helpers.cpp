@@ -112,6 +112,28 @@ void RequireSlotForEveryPurchase(const TCardInfo& info, size_t written,
   RequireNoPurchaseAfter(info, written);
 }
 
+void RequireUncut(const TMeterInfo& meter, uint16_t values) {
+  Require((meter.Cut & values) == 0, kDataError);
+}
+
+void RequireUncut(std::span<const TMeterInfo> meters, uint16_t values) {
+  for (const TMeterInfo& meter : meters) RequireUncut(meter, values);
+}
+
+void RequireUncutCard(const TCardInfo& info) { Require(info.Cut == 0, kDataError); }
+
+void RequireNoNegativeSale(const TMeterInfo& meter) {
+  const auto prices = StepPrices(meter);
+  const auto amounts = StepAmounts(meter);
+  Require(meter.LastBuyQty >= 0 && std::ranges::none_of(prices, [](double p) { return p < 0; }) &&
+              std::ranges::none_of(amounts, [](int32_t a) { return a < 0; }),
+          kDataError);
+}
+
+void RequireNoNegativeSale(std::span<const TMeterInfo> meters) {
+  for (const TMeterInfo& meter : meters) RequireNoNegativeSale(meter);
+}
+
 std::string_view FitUserNoText(std::string_view card_id) {
   Require(Trim(Substring(card_id, 14)).empty(), kDataError);
   return UserNoText(card_id);

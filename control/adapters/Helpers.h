@@ -82,6 +82,20 @@ void RequireNoPurchaseAfter(const TCardInfo& info, size_t written);
 void RequireSlotForEveryPurchase(const TCardInfo& info, size_t written,
                                  size_t (*slot_of)(const TMeterInfo& meter));
 
+// For the values that an adapter passes on: none may have been cut to fit the request's field.
+void RequireUncut(const TMeterInfo& meter, uint16_t values = kCutAny);
+void RequireUncut(std::span<const TMeterInfo> meters, uint16_t values = kCutAny);
+
+// For the card's own values, which only the maker's own family passes on.
+void RequireUncutCard(const TCardInfo& info);
+
+// The maker's own family keeps the low bits of a purchase count, as its cards have always had it.
+constexpr uint16_t kOwnFamilyCut = kCutAny & ~kCutTradeTimes;
+
+// A write neither takes a purchase back nor prices one below nothing.
+void RequireNoNegativeSale(const TMeterInfo& meter);
+void RequireNoNegativeSale(std::span<const TMeterInfo> meters);
+
 // As UserNoText(), where the first ten digits of a longer number would name another user.
 std::string_view FitUserNoText(std::string_view card_id);
 

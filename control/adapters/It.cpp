@@ -44,6 +44,7 @@ int32_t ItReadCardID(int32_t /*port*/, TCardInfo& info) {
 
 int32_t ItReadCard(int32_t /*port*/, TCardInfo& info) {
   TMeterInfo& meter = FirstMeter(info);
+  RequireUncut(meter);
   const ItReadRecord record = Read(PositionOf(meter));
   meter.MetStatus = kStatusFields;
   meter.Runstats = meter.TradeTimes == 0 || record.ReadMark != 0 ? kNothingToReport : kNoFreshData;
@@ -60,6 +61,8 @@ int32_t ItReadCard(int32_t /*port*/, TCardInfo& info) {
 int32_t ItWriteCard(int32_t /*port*/, TCardInfo& info) {
   const TMeterInfo& meter = FirstMeter(info);
   RequireNoPurchaseAfter(info, 1);
+  RequireUncut(meter);
+  RequireNoNegativeSale(meter);
   const int32_t position = PositionOf(meter);
   ItWriteRecord record{};
   record.SysCode = FitNumber(info.SysCode);

@@ -67,6 +67,8 @@ void RequireOwner(int32_t port, const TCardInfo& info) {
 int32_t WriteCard(int32_t port, const TCardInfo& info,
                   void (*fill)(OthCardRecord&, const TCardInfo&)) {
   const Maker& maker = MakerOf(info);
+  RequireUncut(CardMeters(info));
+  RequireNoNegativeSale(CardMeters(info));
   RequireBlockForEveryPurchase(info);
   if (maker.checks_owner && HasLaterRecharge(info)) RequireOwner(port, info);
   OthCardRecord record = InitOthRecord(maker.code);
@@ -138,7 +140,7 @@ int32_t Oth17ReadCard(int32_t /*port*/, TCardInfo& info) {
 }
 
 int32_t OthWriteCard(int32_t port, TCardInfo& info) {
-  RequireUnitForEveryPurchase(info);
+  RequireWholeUnitsForEveryPurchase(info);
   return WriteCard(port, info, OthRecordFromInfo);
 }
 

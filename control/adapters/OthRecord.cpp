@@ -110,6 +110,7 @@ OthCardRecord InitOthRecord(int32_t maker_code) {
 }
 
 void OthRecordFromInfo(OthCardRecord& record, const TCardInfo& info) {
+  RequireUncut(CardMeters(info));
   record.SysCode = FitNumber<int32_t>(info.SysCode, 0);
   if (Contains(info.CardID, "-")) {
     PutCardId(record, info.CardID);
@@ -157,9 +158,10 @@ void RequireBlockForEveryPurchase(const TCardInfo& info) {
   RequireSlotForEveryPurchase(info, kMetersPerCard, BlockOf);
 }
 
-void RequireUnitForEveryPurchase(const TCardInfo& info) {
+void RequireWholeUnitsForEveryPurchase(const TCardInfo& info) {
   for (const TMeterInfo& meter : CardMeters(info)) {
-    if (InBlockUnits(meter, meter.LastBuyQty) == 0) RequireNoPurchase(meter);
+    if (BlockOf(meter) != kFourthBlock || meter.Multiply == 0) continue;
+    Require(InBlockUnits(meter, meter.LastBuyQty) * meter.Multiply == meter.LastBuyQty, kDataError);
   }
 }
 

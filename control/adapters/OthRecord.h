@@ -21,7 +21,7 @@ void Oth17RecordToInfo(const OthCardRecord& record, TCardInfo& info);
 // For a write: no entry with a purchase may lose its block to a later one, or find none.
 void RequireBlockForEveryPurchase(const TCardInfo& info);
 
-// Nor may OthRecordFromInfo() divide one down to nothing.
-void RequireUnitForEveryPurchase(const TCardInfo& info);
+// Nor may OthRecordFromInfo() divide one into units of the multiplier with a part left over.
+void RequireWholeUnitsForEveryPurchase(const TCardInfo& info);
 
 }  // namespace vorn::control

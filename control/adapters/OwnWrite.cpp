@@ -114,6 +114,9 @@ RecordList MakeRecords(const TCardInfo& info) {
     Require(InRange(meter.iOpert, kOpenAccount, kReopenAccount), kUnknownOperation);
   }
   RequireNoPurchaseAfter(info, kMetersPerCard);
+  RequireUncutCard(info);
+  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireNoNegativeSale(CardMeters(info));
 
   RecordList list;
   for (const TMeterInfo& meter : CardMeters(info)) {

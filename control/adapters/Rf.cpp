@@ -87,6 +87,8 @@ int32_t RfReadCard(int32_t port, TCardInfo& info) {
 int32_t RfWriteCard(int32_t port, TCardInfo& info) {
   const TMeterInfo& meter = FirstMeter(info);
   RequireNoPurchaseAfter(info, 1);
+  RequireUncut(meter);
+  RequireNoNegativeSale(meter);
   char number[KEST_NUMBER_SIZE];
   FitText(number, info.CardID);
   const int32_t amount = FitRounded(meter.LastBuyQty);

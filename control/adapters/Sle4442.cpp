@@ -127,10 +127,14 @@ class Changes {
   std::vector<std::pair<size_t, Bytes>> fields_;
 };
 
-// A code of four digits is stored one digit a byte; any other text as it stands.
+// A code of four digits is stored one digit a byte; any other text as it stands. The read takes the
+// bytes for four digits, so a number of three digits would come back as another.
 std::string DigitsToBytes(std::string_view text) {
   const std::string_view code = Substring(text, 0, 4);
-  if (code.size() < 4 || !IsDigits(code)) return std::string(text);
+  if (code.size() < 4 || !IsDigits(code)) {
+    Require(!IsDigits(Trim(text)) || Trim(text).size() <= 2, kNotEncodable);
+    return std::string(text);
+  }
   Require(Trim(text) == code, kNotEncodable);
   std::string digits;
   for (const char digit : code) digits += {'0', digit};
@@ -182,19 +186,30 @@ void SetSale(Changes& changes, const TMeterInfo& meter, const Word& scramble_con
   changes.SetByte(kSaleFlag, opening ? 0 : 0xFF);
 }
 
+// For a field of the identity, which its read takes for decimal digits: hexadecimal letters would
+// go on the card, and leave it unreadable.
+void RequireDecimal(std::string_view text) {
+  Require(Trim(text).empty() || IsDigits(Trim(text)), kDataError);
+}
+
 // A CardID is PPPP-00NNNNNNNN: a prefix, and a number of which the card has room for eight digits.
 void SetAccount(Changes& changes, const TCardInfo& info, const TMeterInfo& meter) {
   changes.SetByte(kAccountMark, 1);
   changes.SetDecimal(kAccountSerial, 1);
   changes.SetSleField(kSysCode, DigitsToBytes(info.SysCode));
+  RequireDecimal(info.SysCode);
   changes.SetByte(kUserMark, 1);
+  // Without one, the card would be no account.
+  Require(!Trim(info.CardID).empty(), kDataError);
   changes.SetSleField(kCardPrefix, DigitsToBytes(Substring(info.CardID, 0, 4)));
+  RequireDecimal(Substring(info.CardID, 0, 4));
   changes.SetByte(kP1, meter.P1);
   changes.SetByte(kP2, meter.P2);
   changes.SetDecimal(kP4, meter.P4);
   changes.SetDecimal(kP3, meter.P3);
   Require(AllBytesAre(AsBytes(Substring(info.CardID, 5, 2)), '0'), kNotEncodable);
   changes.SetSleField(kCardNumber, Substring(info.CardID, 7));
+  RequireDecimal(Substring(info.CardID, 7));
 }
 
 void SleWriteImage(int32_t port, const TCardInfo& info, const TMeterInfo& meter) {
@@ -203,6 +218,7 @@ void SleWriteImage(int32_t port, const TCardInfo& info, const TMeterInfo& meter)
   const bool writes_account = meter.iOpert != kSell;
   Changes changes;
   SetSale(changes, meter, keys.ReadBytes<4>("ScrambleConstant"));
+  RequireNoNegativeSale(meter);
   if (writes_account) SetAccount(changes, info, meter);
 
   const CardInReader card(port);
@@ -216,6 +232,7 @@ void SleWriteImage(int32_t port, const TCardInfo& info, const TMeterInfo& meter)
 TMeterInfo& ServedMeter(TCardInfo& info) {
   TMeterInfo& meter = FirstMeter(info);
   Require(meter.HeadID == kSleMeterType, kOtherMeterType);
+  RequireUncut(meter);
   return meter;
 }
 

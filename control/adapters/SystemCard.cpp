@@ -145,6 +145,7 @@ int32_t RwReadCardID(int32_t port, TCardInfo& info) {
 
 int32_t RwReadCard(int32_t port, TCardInfo& info) {
   TMeterInfo& meter = FirstMeter(info);
+  RequireUncut(meter);
   const Reading reading = Read(port, meter.HeadID == kMode2MeterType, TariffOf(meter));
   RequireZero(reading.code);
   const std::string status = TextOf(reading.data.StatusCode);
@@ -159,6 +160,8 @@ int32_t RwReadCard(int32_t port, TCardInfo& info) {
 int32_t RwWriteCard(int32_t port, TCardInfo& info) {
   const TMeterInfo& meter = FirstMeter(info);
   RequireNoPurchaseAfter(info, 1);
+  RequireUncut(meter);
+  RequireNoNegativeSale(meter);
   RwParamBlock block = WriteBlock(port, meter.HeadID, info.SysCode);
   Authorize(block);
   block.Operation = kRwUserCard;

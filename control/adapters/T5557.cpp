@@ -74,6 +74,8 @@ struct Sale {
 };
 
 Sale MakeSale(const TCardInfo& info, const TMeterInfo& meter) {
+  RequireUncut(meter);
+  RequireNoNegativeSale(meter);
   Sale sale{};
   sale.step1 = meter.Amount1;
   sale.step2 = meter.Amount2 != 0 ? meter.Amount2 : meter.Amount1;
@@ -135,6 +137,7 @@ int32_t T5557ReadCardID(int32_t port, TCardInfo& info) {
 
 int32_t T5557ReadCard(int32_t port, TCardInfo& info) {
   TMeterInfo& meter = FirstMeter(info);
+  RequireUncut(meter);
   const Card card = ReadT5557(port);
   meter.Runstats = kNothingToReport;
   if (card.type == kTwoPrices || card.type == kThreePrices) {

@@ -113,6 +113,7 @@ int32_t TmReadCard(int32_t /*port*/, TCardInfo& info) {
 int32_t TmWriteCard(int32_t /*port*/, TCardInfo& info) {
   const TMeterInfo& meter = FirstMeter(info);
   Require(meter.HeadID == kTouchMeterType, kFailed);
+  RequireUncut(meter);
   const Write write = PrepareWrite(Trim(info.CardID), meter);
   RequireNoPurchaseAfter(info, 1);
   const auto library = TouchLibrary::Create();

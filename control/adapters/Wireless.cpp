@@ -57,6 +57,7 @@ WirelessMeter SaleRecord(const TMeterInfo& meter) {
 }  // namespace
 
 int32_t WirelessReadCard(TCardInfo& info) {
+  RequireUncut(CardMeters(info), kOwnFamilyCut);
   WirelessCard card = KeyedCard(info, FitNumber<uint16_t>(info.SysCode));
   std::array<WirelessMeter, kSlots> records{};
   int32_t code = kDone;
@@ -68,6 +69,8 @@ int32_t WirelessReadCard(TCardInfo& info) {
 
 int32_t WirelessWriteCard(const TCardInfo& info) {
   RequireSlotForEveryPurchase(info, kSlots, SlotOf);
+  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireNoNegativeSale(CardMeters(info));
   WirelessCard card = KeyedCard(info, FitNumber<uint16_t>(info.SysCode, kDefaultArea));
   std::array<WirelessMeter, kSlots> records{};
   for (const TMeterInfo& meter : std::span(info.Meters).first(ServedEntries(info))) {

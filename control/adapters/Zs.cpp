@@ -52,6 +52,8 @@ int32_t ZsReadCard(int32_t port, TCardInfo& info) {
 
 int32_t ZsWriteCard(int32_t port, TCardInfo& info) {
   const TMeterInfo& meter = MeterToWrite(info);
+  RequireUncut(meter);
+  RequireNoNegativeSale(meter);
   ZsCardRecord record{};
   record.LastBuyQty = meter.LastBuyQty;
   record.CardNo = FitNumber<int64_t>(info.CardID);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <stdexcept>
+#include <utility>
 
+#include "common/Numbers.h"
 #include "common/Text.h"
 #include "control/request/Notation.h"
 #include "platform/Dialogs.h"
@@ -28,26 +31,36 @@ void ReportIfMissing(const Values& card, std::string_view name, std::string_view
   if (!card.Has(name)) platform::ShowInformation(message, "提示");
 }
 
+// Keeps the low bits of a number that is too wide for its field, and marks the meter for it.
+template <std::integral Field>
+void ReadMarked(const Values& values, std::string_view name, Field& field, TMeterInfo& meter,
+                CutValue mark) {
+  int64_t number = 0;
+  values.Read(name, number);
+  field = static_cast<Field>(number);
+  if (!std::in_range<Field>(number)) meter.Cut |= mark;
+}
+
 void ReadOptionalGroups(const Values& values, TMeterInfo& meter) {
   TryRead([&] {
-    values.Read("P1", meter.P1);
-    values.Read("P2", meter.P2);
-    values.Read("P3", meter.P3);
-    values.Read("P4", meter.P4);
+    ReadMarked(values, "P1", meter.P1, meter, kCutParameters);
+    ReadMarked(values, "P2", meter.P2, meter, kCutParameters);
+    ReadMarked(values, "P3", meter.P3, meter, kCutParameters);
+    ReadMarked(values, "P4", meter.P4, meter, kCutParameters);
   });
   TryRead([&] {
-    values.Read("MeterMode", meter.MeterMode);
-    values.Read("StepCycle", meter.StepCycle);
+    ReadMarked(values, "MeterMode", meter.MeterMode, meter, kCutMeterMode);
+    ReadMarked(values, "StepCycle", meter.StepCycle, meter, kCutStepCycle);
     values.Read("Price1", meter.Price1);
     values.Read("Price2", meter.Price2);
     values.Read("Price3", meter.Price3);
     values.Read("Price4", meter.Price4);
-    values.Read("Amount1", meter.Amount1);
-    values.Read("Amount2", meter.Amount2);
-    values.Read("Amount3", meter.Amount3);
-    values.Read("Amount4", meter.Amount4);
+    ReadMarked(values, "Amount1", meter.Amount1, meter, kCutAmounts);
+    ReadMarked(values, "Amount2", meter.Amount2, meter, kCutAmounts);
+    ReadMarked(values, "Amount3", meter.Amount3, meter, kCutAmounts);
+    ReadMarked(values, "Amount4", meter.Amount4, meter, kCutAmounts);
     values.ReadDateTime("StepDateTime", meter.StepDateTime);
-    values.Read("ParamVersion", meter.ParamVersion);
+    ReadMarked(values, "ParamVersion", meter.ParamVersion, meter, kCutParamVersion);
   });
   TryRead([&] { values.Read("fUseTotal", meter.fUseTotal); });
   TryRead([&] {
@@ -63,13 +76,16 @@ TMeterInfo ReadMeter(const Values& values, const TCardInfo& info) {
   values.Read("MeterCode", meter.MeterCode);
   values.ReadExact("iOpert", meter.iOpert);
   values.ReadExact("HeadID", meter.HeadID);
-  values.Read("Met_Const", meter.Met_Const);
+  ReadMarked(values, "Met_Const", meter.Met_Const, meter, kCutMetConst);
   values.ReadRounded("CurrentLoad", meter.CurrentLoad, 1000);
-  values.Read("Multiply", meter.Multiply);
-  values.Read("isInsert", meter.isInsert);
+  double load = 0;
+  values.Read("CurrentLoad", load);
+  if (!std::in_range<int32_t>(Round(load * 1000))) meter.Cut |= kCutCurrentLoad;
+  ReadMarked(values, "Multiply", meter.Multiply, meter, kCutMultiply);
+  ReadMarked(values, "isInsert", meter.isInsert, meter, kCutIsInsert);
   values.Read("AlertLevel1", meter.AlertLevel1);
   values.Read("AlertLevel2", meter.AlertLevel2);
-  values.Read("TradeTimes", meter.TradeTimes);
+  ReadMarked(values, "TradeTimes", meter.TradeTimes, meter, kCutTradeTimes);
   values.Read("LastBuyQty", meter.LastBuyQty);
   values.Read("TotalDosage", meter.TotalDosage);
   values.Read("Surplus", meter.Surplus);
@@ -87,13 +103,22 @@ TMeterInfo ReadMeter(const Values& values, const TCardInfo& info) {
   return meter;
 }
 
+void KeepMarked(int64_t number, int32_t& field, TCardInfo& info, CutValue mark) {
+  field = static_cast<int32_t>(number);
+  if (!std::in_range<int32_t>(number)) info.Cut |= mark;
+}
+
 void ReadVersionAndNewArea(const Values& card, TCardInfo& info) {
-  const bool has_version = TryRead([&] { card.Read("CardVersion", info.CardVersion); });
-  const bool has_area = TryRead([&] { card.Read("NewArea", info.NewArea); });
+  int64_t version = 0;
+  int64_t area = 0;
+  const bool has_version = TryRead([&] { card.Read("CardVersion", version); });
+  const bool has_area = TryRead([&] { card.Read("NewArea", area); });
   // In XML the two count only as a pair.
   const bool broken_pair = !info.Json && !(has_version && has_area);
-  if (!has_version || broken_pair) info.CardVersion = 1;
-  if (!has_area || broken_pair) info.NewArea = 0;
+  info.CardVersion = 1;
+  info.NewArea = 0;
+  if (has_version && !broken_pair) KeepMarked(version, info.CardVersion, info, kCutCardVersion);
+  if (has_area && !broken_pair) KeepMarked(area, info.NewArea, info, kCutNewArea);
 }
 
 void ReadWhole(const RequestValues& values, TCardInfo& info) {

@@ -23,6 +23,26 @@ enum RunState : uint8_t {
   kReadFailed = 16,
 };
 
+// TMeterInfo::Cut: numbers that the request gave wider than their fields, which keep the low bits.
+// An adapter that passes one on refuses it: cut, it would be another count, limit or price.
+enum CutValue : uint16_t {
+  kCutMetConst = 1 << 0,
+  kCutCurrentLoad = 1 << 1,
+  kCutMultiply = 1 << 2,
+  kCutIsInsert = 1 << 3,
+  kCutTradeTimes = 1 << 4,
+  kCutParameters = 1 << 5,  // P1 to P4
+  kCutMeterMode = 1 << 6,
+  kCutStepCycle = 1 << 7,
+  kCutAmounts = 1 << 8,  // Amount1 to Amount4
+  kCutParamVersion = 1 << 9,
+  kCutAny = (1 << 10) - 1,
+
+  // TCardInfo::Cut
+  kCutCardVersion = 1 << 10,
+  kCutNewArea = 1 << 11,
+};
+
 struct TMeterInfo {
   uint8_t MetOrder = 0;  // The meter's position on the card.
   uint8_t iOpert = 0;
@@ -64,6 +84,7 @@ struct TMeterInfo {
   std::string StarTime;
   std::string EndTime;
   std::string DeafaultWD;
+  uint16_t Cut = 0;  // CutValue flags.
 };
 
 // How much of a request is read, or of an answer written.
@@ -91,6 +112,7 @@ struct TCardInfo {
   int32_t CardVersion = 0;
   int32_t NewArea = 0;             // 0 for none.
   std::vector<TMeterInfo> Meters;  // As many as ThisCount says, in request order.
+  uint16_t Cut = 0;                // CutValue flags.
 };
 
 }  // namespace vorn::control

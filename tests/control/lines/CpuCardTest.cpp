@@ -125,6 +125,8 @@ TEST_F(CpuCard, FailedWrites) {
                                                {{"LastBuyQty", "42949673"}},
                                                {{"AlertLevel1", "1000000"}},
                                                {{"iOpert", "100"}},
+                                               {{"Multiply", "-3"}},
+                                               WithTariff({{"Amount1", "-1"}}),
                                                WithTariff({{"Price4", "10000"}})}) {
     EXPECT_EQ(Write(changes), -1000) << changes.begin()->second;
     EXPECT_EQ(Outside().Shown(), Lines{});

@@ -229,7 +229,14 @@ TEST(ProductLines, ARequestThatCannotBeServedWholeReachesNoLibrary) {
            {{Meter("211"), Meter("211", {{"TotalDosage", "1e39"}})}, {}, -1000},
            {{Meter("240", {{"MeterCode", "99999999999999999999"}})}, {}, -1000},
            {{Meter("219"), Meter("240", {{"EndTime", "20240230"}})}, {}, -17},
-           {{Meter("262")}, {{"CardID", "001-x"}}, -17}}) {
+           {{Meter("262")}, {{"CardID", "001-x"}}, -17},
+           {{Meter("130", {{"CurrentLoad", "3000000"}})}, {}, -1000},
+           {{Meter("219", {{"Multiply", "-3"}})}, {}, -1000},
+           {{Meter("234", {{"Met_Const", "4294967296"}})}, {}, -1000},
+           {{Meter("211", {{"isInsert", "257"}})}, {}, -1000},
+           {{Meter("262", WithTariff({{"Amount1", "4294967297"}}))}, {}, -1000},
+           {{Meter("240", {{"LastBuyQty", "-5"}})}, {}, -1000},
+           {{Meter("221", WithTariff({{"Price1", "-1.5"}}))}, {}, -1000}}) {
     SCOPED_TRACE(row++);
     EXPECT_EQ(WriteMeters(meters, card), id);
     EXPECT_EQ(Outside().Shown(), Lines{});
@@ -238,6 +245,10 @@ TEST(ProductLines, ARequestThatCannotBeServedWholeReachesNoLibrary) {
     EXPECT_EQ(IdOf(ReadMeters({Meter(type)}, {{"SysCode", "x"}})), -17) << type;
   }
   EXPECT_EQ(IdOf(ReadMeters({slot("4")})), -1000);
+  for (const char* type : {"130", "211", "221", "234", "262"}) {
+    EXPECT_EQ(IdOf(ReadMeters({Meter(type, {{"Multiply", "-3"}})})), -1000) << type;
+  }
+  EXPECT_EQ(Outside().Shown(), Lines{});
 }
 
 }  // namespace

@@ -128,6 +128,14 @@ TEST_F(SystemCard, WhatHasNoRoomIsRefused) {
   EXPECT_EQ(WriteMeters({{}, {}}, card_), -1000);
   EXPECT_EQ(WriteMeters({{}}, Merged({{"CardID", std::string(24, 'A')}}, card_)), -1000);
   EXPECT_EQ(WriteMeters({{}}, Merged({{"SysCode", "2147483648"}}, card_)), -1000);
+  for (const Keys& meter : std::vector<Keys>{{{"TradeTimes", "65536"}},
+                                             {{"LastBuyQty", "-5"}},
+                                             WithTariff({{"MeterMode", "257"}}),
+                                             WithTariff({{"Amount2", "-1"}}),
+                                             WithTariff({{"Price3", "-1.5"}})}) {
+    EXPECT_EQ(WriteMeters({meter}, card_), -1000) << meter.begin()->first;
+  }
+  EXPECT_EQ(IdOf(ReadMeters({{{"TradeTimes", "-1"}}}, card_)), -1000);
   SaveSettings("XSystem.ini", std::string("[系统参数]\nauthcode=T") + kAuthCode);
   EXPECT_EQ(WriteMeters({{}}, card_), -1000);
   EXPECT_EQ(Outside().Shown(), Lines{});

@@ -100,6 +100,12 @@ TEST_F(T5557Cards, ABadRequestLeavesTheCardAlone) {
            {{{"iOpert", "2"}, {"TradeTimes", "0"}, {"LastBuyQty", "0"}}, {}, -99},
            {{{"TradeTimes", "0"}}, {}, -1000},
            {{{"LastBuyQty", "21474837"}}, {}, -1000},
+           {{{"LastBuyQty", "-5"}}, {}, -1000},
+           {{{"Amount1", "-1"}}, {}, -1000},
+           {{{"Amount1", "-2147483648"}}, {}, -1000},
+           {{{"Price1", "-1.5"}}, {}, -1000},
+           {{{"TradeTimes", "65536"}}, {}, -1000},
+           {{{"TradeTimes", "-1"}}, {}, -1000},
            {{}, {{"CardID", "10012AB34"}}, -1000},
            {{}, {{"CardID", "001-12"}}, -17},
            {{}, {{"SysCode", ""}}, -17}}) {
@@ -108,6 +114,7 @@ TEST_F(T5557Cards, ABadRequestLeavesTheCardAlone) {
     EXPECT_EQ(Outside().Shown(), Lines{});
   }
   EXPECT_EQ(WriteMeters({{}, {}}, {{"VendorID", "25"}, {"CardID", "12"}}), -1000);
+  EXPECT_EQ(IdOf(ReadMeters({{{"TradeTimes", "65537"}}}, {{"VendorID", "25"}})), -1000);
   SaveKeys("[Cardix]\nCardSystemCode=12");
   EXPECT_EQ(Write({}), -17);
   for (const auto& [how, file] : WaysToMiss("Cardix", "CardSystemCode")) {

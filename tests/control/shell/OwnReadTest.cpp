@@ -76,6 +76,14 @@ TEST_F(OwnRead, TheLibraryGetsTheKeysOfEachMeter) {
   Read({{}}, {{"CardID", "002-0016777217"}});
   EXPECT_EQ(Passed<TPubData>("ReadPubData").MeterType, 0);
   EXPECT_EQ(Passed<TEData>("ReadEData").UserNo, 16'777'217);
+
+  // Cut to fit the request, they would reach the library as 65533 and -1294967296.
+  TakeCalls();
+  for (const auto& [name, value] : Keys{{"Multiply", "-3"}, {"CurrentLoad", "3000000"}}) {
+    EXPECT_EQ(IdOf(Read({{{"HeadID", "101"}, {name, value}}}, {{"CardID", "002-0016777217"}})),
+              -1000);
+  }
+  EXPECT_EQ(TakeCalls(), "");
 }
 
 TEST_F(OwnRead, ElectricityResults) {

@@ -1,6 +1,7 @@
 #include <tuple>
 
 #include "control/Shell.h"
+#include "tests/control/Records.h"
 #include "tests/control/shell/ScriptedCardLibrary.h"
 
 namespace vorn::test {
@@ -111,6 +112,12 @@ TEST_F(OwnWrite, TheOperationDecidesModeCountAndQuantity) {
       EXPECT_EQ(tuple(w.WriteHeader, w.TradeTimes, w.Amount), c.expected);
     }
   }
+
+  // The own family's cards keep the low bits of a purchase count.
+  ASSERT_EQ(Write({{{"HeadID", "203"}, {"iOpert", "2"}, {"TradeTimes", "65539"}}}), 1);
+  EXPECT_EQ(Passed<TWData>("WriteUserData", 2).TradeTimes, 3);
+  ASSERT_EQ(Write({{{"HeadID", "101"}, {"iOpert", "2"}, {"TradeTimes", "65539"}}}), 1);
+  EXPECT_EQ(Passed<TEData>("WriteUserData", 1).TradeTimes, 2);
 }
 
 TEST_F(OwnWrite, ASaleReachesOnlyItsOwnersCard) {
@@ -185,6 +192,19 @@ TEST_F(OwnWrite, NothingIsWrittenUnlessEveryEntryCanBe) {
   EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardID", "001-x"}}), -17);
   // Its first ten digits would be another customer.
   EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardID", "001-00000123456"}}), -1000);
+  // Cut to fit their fields, the first three would be other values.
+  for (const Keys& changes : std::vector<Keys>{{{"CurrentLoad", "3000000"}},
+                                               {{"Multiply", "-3"}},
+                                               {{"Met_Const", "4294967296"}},
+                                               {{"LastBuyQty", "-5"}},
+                                               WithTariff({{"Price1", "-1.5"}}),
+                                               WithTariff({{"Amount4", "-1"}})}) {
+    EXPECT_EQ(Write({Merged(changes, Meter("101", "1"))}), -1000) << changes.begin()->first;
+  }
+  EXPECT_EQ(Write({Meter("203", "1", "-5")}), -1000);
+  // Cut to fit, they would be 9 and 1.
+  EXPECT_EQ(Write({sale}, {{"NewArea", "4294967305"}}), -1000);
+  EXPECT_EQ(Write({sale}, {{"NewArea", "9"}, {"CardVersion", "4294967297"}}), -1000);
   EXPECT_EQ(TakeCalls(), "");
 }
 

@@ -96,7 +96,9 @@ TEST(Oth, AWriteAndAReadSendTheWholeRecord) {
     StoreInBlock(expected, 3, {{0, 4}, {8, 3}, {40, 123.0}, {48, 5.0}});
 
     const Meters meters = {
-        kFullMeter, Merged({{"MetOrder", "0"}, {"iOpert", "3"}, {"MeterMode", "0"}}, kFullMeter)};
+        kFullMeter,
+        Merged({{"MetOrder", "0"}, {"iOpert", "3"}, {"MeterMode", "0"}, {"LastBuyQty", "50"}},
+               kFullMeter)};
     EXPECT_EQ(vendor.Write(meters), 1);
     EXPECT_EQ(Dump(Sent(kWrite)), Dump(expected));
     vendor.Read(meters);
@@ -184,14 +186,46 @@ TEST(Oth, NothingIsWrittenThatHasNoRoom) {
   }
 }
 
-TEST(Oth, APurchaseBelowTheMultiplierIsNoSale) {
+// The fourth block counts in units of the multiplier.
+TEST(Oth, APurchaseGoesOutInWholeUnitsOrNotAtAll) {
   Outside().Script(kWrite, 0);
   Outside().Script(kRead, 0);
-  for (const auto& [order, quantity, id] :
-       {tuple("4", "9", -1000), tuple("4", "10", 1), tuple("4", "0", 1), tuple("3", "9", 1)}) {
-    const Meters meters = {{{"MetOrder", order}, {"Multiply", "10"}, {"LastBuyQty", quantity}}};
+  for (const auto& [order, multiply, quantity, id] :
+       {tuple("4", "10", "9", -1000), tuple("4", "10", "15", -1000), tuple("4", "1", "15.5", -1000),
+        tuple("4", "10", "30", 1), tuple("4", "10", "0", 1), tuple("4", "0", "15", 1),
+        tuple("3", "10", "15", 1)}) {
+    const Meters meters = {{{"MetOrder", order}, {"Multiply", multiply}, {"LastBuyQty", quantity}}};
     EXPECT_EQ(Oth("20").Write(meters), id) << order << ' ' << quantity;
+    EXPECT_EQ(Contains(Calls(), "Write_Oth_Card"), id == 1);
     EXPECT_EQ(IdOf(Oth("20").Read(meters)), 1);
+  }
+}
+
+TEST(Oth, NoValueIsCutOrNegative) {
+  Outside().Script(kWrite, 0);
+  Outside().Script(kRead, 0);
+  ScriptFill(kRead, 0, {{0, {{12, "7"}}}});
+  const std::vector<Keys> cut = {{{"TradeTimes", "65536"}},     {{"TradeTimes", "-1"}},
+                                 {{"CurrentLoad", "3000000"}},  {{"Multiply", "-3"}},
+                                 {{"Met_Const", "4294967296"}}, {{"isInsert", "257"}},
+                                 {{"Amount1", "4294967296"}}};
+  const std::vector<Keys> negative = {{{"LastBuyQty", "-5"}},
+                                      {{"Amount1", "-1"}},
+                                      {{"Amount1", "-2147483648"}},
+                                      {{"Price1", "-1.5"}}};
+  for (const char* vendor_id : {"15", "17", "18", "20"}) {
+    const Vendor vendor = Oth(vendor_id).With({{"CardID", "007-0000000007"}});
+    const Keys sale = {{"MetOrder", "4"}, {"iOpert", "2"}, {"TradeTimes", "3"}};
+    for (const Keys& changes : cut) {
+      const Meters meters = {Merged(WithTariff(changes), sale)};
+      EXPECT_EQ(vendor.Write(meters), -1000) << vendor_id << ' ' << changes.begin()->second;
+      EXPECT_EQ(IdOf(vendor.Read(meters)), -1000);
+    }
+    for (const Keys& changes : negative) {
+      EXPECT_EQ(vendor.Write({Merged(WithTariff(changes), sale)}), -1000)
+          << vendor_id << ' ' << changes.begin()->second;
+    }
+    EXPECT_EQ(Calls(), "");
   }
 }
 

@@ -63,6 +63,8 @@ TEST_F(Rf, SellsOnTheOwnersCardWhatFits) {
   for (const Meters& meters : std::vector<Meters>{{{{"LastBuyQty", "1000000"}}},
                                                   {{{"LastBuyQty", "-1"}}},
                                                   {{{"TradeTimes", "10000"}}},
+                                                  {{{"TradeTimes", "65541"}}},
+                                                  {WithTariff({{"Amount1", "-1"}})},
                                                   {{}, {}}}) {
     EXPECT_EQ(kVendor.Write(meters), -1000);
   }

@@ -96,13 +96,28 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
                                                                  {{{"Met_Const", "0"}}, -5}}) {
     EXPECT_EQ(kVendor.Write({Merged(changes, opening)}), id) << changes.begin()->first;
   }
-  for (const Keys& changes : std::vector<Keys>{{{"SysCode", "12345"}},
-                                               {{"SysCode", "x"}},
-                                               {{"CardID", "001-0000012345"}},
-                                               {{"CardID", "0056-0112345678"}},
-                                               {{"CardID", "0056-00123456789"}}}) {
-    EXPECT_EQ(kVendor.With(changes).Write({opening}), -5) << changes.begin()->second;
+  // The first two cut to 1.
+  for (const Keys& changes : std::vector<Keys>{{{"P1", "4294967297"}},
+                                               {{"Met_Const", "4294967297"}},
+                                               WithTariff({{"Price1", "-1.5"}})}) {
+    EXPECT_EQ(kVendor.Write({Merged(changes, opening)}), -1000) << changes.begin()->first;
   }
+  // Hexadecimal letters would go on the card, and ReadCard_ID could not read it.
+  for (const auto& [changes, id] :
+       std::vector<tuple<Keys, int>>{{{{"SysCode", "12345"}}, -5},
+                                     // It would read as 0030.
+                                     {{{"SysCode", "300"}}, -5},
+                                     {{{"SysCode", "x"}}, -5},
+                                     {{{"SysCode", "AB"}}, -1000},
+                                     {{{"CardID", ""}}, -1000},
+                                     {{{"CardID", "AB56-0012345678"}}, -1000},
+                                     {{{"CardID", "0056-00ABCDEF12"}}, -1000},
+                                     {{{"CardID", "001-0000012345"}}, -5},
+                                     {{{"CardID", "0056-0112345678"}}, -5},
+                                     {{{"CardID", "0056-00123456789"}}, -5}}) {
+    EXPECT_EQ(kVendor.With(changes).Write({opening}), id) << changes.begin()->second;
+  }
+  EXPECT_EQ(IdOf(kVendor.Read({{{"Met_Const", "4294967297"}}})), -1000);
   EXPECT_EQ(kVendor.Write({opening, opening}), -1000);
   EXPECT_EQ(IdOf(kVendor.Read({{{"HeadID", "141"}}})), -6);
   for (const char* key : {"SecurityCode=7382", "ScrambleConstant=1020408G"}) {

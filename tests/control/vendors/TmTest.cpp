@@ -62,6 +62,9 @@ TEST_F(Tm, NoAmountWrapsOrIsDropped) {
            {{{{"iOpert", "1"}, {"Overdraft", "32768"}}}, -1000},
            {{{{"iOpert", "4"}, {"LastBuyQty", "-5"}}}, -1000},
            {{{{"iOpert", "3"}, {"isInsert", "1"}, {"LastBuyQty", "-5"}}}, -1000},
+           // Cut to 1, it would open the account again.
+           {{{{"iOpert", "2"}, {"TradeTimes", "65537"}}}, -1000},
+           {{{{"iOpert", "3"}, {"isInsert", "257"}, {"TradeTimes", "1"}}}, -1000},
            {{{}, {}}, -1000},
            {{{{"iOpert", "5"}}}, -9999},
            {{{{"HeadID", "281"}}}, -1}}) {

@@ -57,7 +57,10 @@ TEST(Zs, AWriteSendsOneMeterAndDropsNoPurchase) {
                                                   {Merged({{"MetOrder", "1"}}, idle)},
                                                   {{}, idle},
                                                   {{}, {{"MetOrder", "1"}}},
-                                                  {idle, idle, idle, idle, {}}}) {
+                                                  {idle, idle, idle, idle, {}},
+                                                  {{{"TradeTimes", "65536"}}},
+                                                  {{{"CurrentLoad", "3000000"}}},
+                                                  {{{"LastBuyQty", "-5"}}}}) {
     EXPECT_EQ(kZs.Write(meters), -1000) << meters.size();
   }
   EXPECT_EQ(kZs.With({{"SysCode", "2147483648"}}).Write(), -1000);
@@ -124,10 +127,13 @@ TEST(It, ARequestThatDoesNotConvertLeavesTheCardAlone) {
   for (const Meters& meters : std::vector<Meters>{{{{"LastBuyQty", "214748365"}}},
                                                   {{{"MetOrder", "0"}}},
                                                   {{{"MetOrder", "5"}}},
+                                                  {{{"TradeTimes", "-1"}}},
+                                                  {{{"LastBuyQty", "-5"}}},
                                                   {{}, {}}}) {
     EXPECT_EQ(kIt.Write(meters), -1000);
   }
   EXPECT_EQ(IdOf(kIt.Read({{{"MetOrder", "5"}}})), -1000);
+  EXPECT_EQ(IdOf(kIt.Read({{{"TradeTimes", "65536"}}})), -1000);
   EXPECT_EQ(Calls(), "");
 }
 
