@@ -90,8 +90,9 @@ TEST(KeyFile, GivesOnlyWhatTheFileHolds) {
 
 // Whichever copy an administrator meant, the file does not say: no copy counts.
 TEST(KeyFile, RefusesAKeyThatTheSectionGivesTwice) {
-  for (const char* file : {"[A]\nKey=01\nOther=02\nkey=03\n", "[A]\nKey=03\n\n[a]\nOther=02\nKEY=01",
-                           "[A]\nOther=02\nKey=01\nKey=01\n"}) {
+  for (const char* file :
+       {"[A]\nKey=01\nOther=02\nkey=03\n", "[A]\nKey=03\n\n[a]\nOther=02\nKEY=01",
+        "[A]\nOther=02\nKey=01\nKey=01\n"}) {
     SaveSettings("CardKeys.ini", file);
     const KeyFile keys("A");
     EXPECT_THROW(keys.ReadBytes<1>("Key"), MalformedKey) << file;
