@@ -21,9 +21,9 @@ std::string Decode(std::string_view content) {
   const bool low_first = content.starts_with(kUtf16LowFirst);
   if (!low_first && !content.starts_with(kUtf16HighFirst)) return platform::FromGbk(content);
 
+  const ByteView bytes = AsBytes(content);
   std::u16string units;
-  for (size_t at = kUtf16LowFirst.size(); at + 1 < content.size(); at += 2) {
-    const ByteView bytes = AsBytes(content);
+  for (size_t at = kUtf16LowFirst.size(); at + 1 < bytes.size(); at += 2) {
     units += static_cast<char16_t>(low_first ? Le16{at}.Get(bytes) : Be16{at}.Get(bytes));
   }
   return platform::FromUtf16(units);
