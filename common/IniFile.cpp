@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "common/Bytes.h"
 #include "common/Fields.h"
@@ -14,13 +15,16 @@ namespace {
 
 std::string Decode(std::string_view content) {
   constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-  constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+  constexpr std::string_view kUtf16LowFirst = "\xFF\xFE";
+  constexpr std::string_view kUtf16HighFirst = "\xFE\xFF";
   if (content.starts_with(kUtf8Mark)) return std::string(content.substr(kUtf8Mark.size()));
-  if (!content.starts_with(kUtf16Mark)) return platform::FromGbk(content);
+  const bool low_first = content.starts_with(kUtf16LowFirst);
+  if (!low_first && !content.starts_with(kUtf16HighFirst)) return platform::FromGbk(content);
 
+  const ByteView bytes = AsBytes(content);
   std::u16string units;
-  for (size_t at = kUtf16Mark.size(); at + 1 < content.size(); at += 2) {
-    units += static_cast<char16_t>(Le16{at}.Get(AsBytes(content)));
+  for (size_t at = kUtf16LowFirst.size(); at + 1 < bytes.size(); at += 2) {
+    units += static_cast<char16_t>(low_first ? Le16{at}.Get(bytes) : Be16{at}.Get(bytes));
   }
   return platform::FromUtf16(units);
 }
@@ -45,8 +49,10 @@ IniFile::IniFile(std::string_view content) {
     if (line.starts_with('[')) {
       section = ToUpper(Trim(line.substr(1, line.find(']') - 1)));
     } else if (!line.starts_with(';') && equals != std::string_view::npos) {
-      values_.try_emplace({section, ToUpper(Trim(line.substr(0, equals)))},
-                          Unquote(Trim(line.substr(equals + 1))));
+      Name name{section, ToUpper(Trim(line.substr(0, equals)))};
+      if (!values_.try_emplace(name, Unquote(Trim(line.substr(equals + 1)))).second) {
+        repeated_.insert(std::move(name));
+      }
     }
   }
 }
@@ -67,6 +73,10 @@ std::optional<std::string> IniFile::Find(std::string_view section, std::string_v
   const auto found = values_.find({ToUpper(section), ToUpper(key)});
   if (found == values_.end()) return std::nullopt;
   return found->second;
+}
+
+bool IniFile::Repeats(std::string_view section, std::string_view key) const {
+  return repeated_.contains({ToUpper(section), ToUpper(key)});
 }
 
 std::string IniFile::ReadText(std::string_view section, std::string_view key,

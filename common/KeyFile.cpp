@@ -17,7 +17,7 @@ KeyFile::KeyFile(std::string_view section) : section_(section) {
 
 std::string KeyFile::ReadText(std::string_view name) const {
   std::optional<std::string> text = file_.Find(section_, name);
-  if (!text) throw MalformedKey(name);
+  if (!text || file_.Repeats(section_, name)) throw MalformedKey(name);
   return std::move(*text);
 }
 

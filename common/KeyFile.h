@@ -19,9 +19,11 @@ class MalformedKey : public std::runtime_error {
 };
 
 // One section of CardKeys.ini, which holds the values that must equal what the meters hold. No
-// value is built in: a key that the file does not hold throws as a malformed one does, and so does
-// a file that is missing or cannot be read. Any value but the utility's own could present a wrong
-// password and lock the card, or give cards a code that anyone with the package can derive.
+// value is built in: reading a key that the section does not hold throws as a malformed one does,
+// and so does one that it gives twice, since no copy can be known to be the utility's. A missing
+// file holds no key, so each read names the key that it wanted; a file that is there but cannot be
+// read throws here already. Any value but the utility's own could present a wrong password and
+// lock the card, or give cards a code that anyone with the package can derive.
 class KeyFile {
  public:
   explicit KeyFile(std::string_view section);

@@ -57,8 +57,8 @@ TEST_F(Roads, KeysComeFromTheFileAndABadOneTouchesNothing) {
 }
 
 // A key that the file does not hold is refused as a malformed one is, before a code is presented:
-// none derived from other keys uses up one of the card's tries. A pending area code reads the card
-// first, to know whose it is.
+// none derived from other keys uses up one of the card's tries. So is a key given twice, whichever
+// copy comes first. A pending area code reads the card first, to know whose it is.
 TEST_F(Roads, AKeyThatTheFileDoesNotHoldTouchesNothing) {
   auto& card = NewCard();
   ASSERT_EQ(Write(Electric(103)), 0);
@@ -76,9 +76,11 @@ TEST_F(Roads, AKeyThatTheFileDoesNotHoldTouchesNothing) {
        {"srd_4442"}},
       {"check card", [] { return Writecard_Check(kPort, 103, 0x12, 1); }, -31, {}},
   };
-  for (const char* key : {"PasswordSeed", "ChallengeConstant", "YhOpeningBytes"}) {
+  for (const auto& [key, other] : {std::pair{"PasswordSeed", "01"},
+                                   {"ChallengeConstant", "CARDVORN"},
+                                   {"YhOpeningBytes", "414243"}}) {
     const std::string malformed = std::string("[VornMeter]\n") + key + "=\n";
-    for (const auto& [how, file] : WaysToMiss("VornMeter", key)) {
+    for (const auto& [how, file] : WaysToRefuse("VornMeter", key, other)) {
       for (const auto& [name, call, refused, steps] : calls) {
         SCOPED_TRACE(testing::Message() << name << " with " << key << ' ' << how);
         SaveKeys(malformed);

@@ -66,7 +66,10 @@ TEST(IniFile, IsReadAsWindowsReadsIt) {
   EXPECT_EQ(file.ReadText("端口", "PORT", ""), "COM3");
   EXPECT_EQ(file.ReadInteger("端口", "N", 7), 7);
   EXPECT_EQ(IniFile("\xEF\xBB\xBF[端口]\nN=2").ReadInteger("端口", "N", 0), 2);
-  EXPECT_EQ(IniFile(AsText(Hex("FFFE 5B00 4100 5D00 0A00 4E00 3D00 3300"))).Find("A", "N"), "3");
+  EXPECT_EQ(IniFile(AsText(Hex("FFFE 5B00 EF7A E353 5D00 0A00 4E00 3D00 3300"))).Find("端口", "N"),
+            "3");
+  EXPECT_EQ(IniFile(AsText(Hex("FEFF 005B 7AEF 53E3 005D 000A 004E 003D 0033"))).Find("端口", "N"),
+            "3");
 }
 
 TEST(KeyFile, GivesOnlyWhatTheFileHolds) {
@@ -83,6 +86,21 @@ TEST(KeyFile, GivesOnlyWhatTheFileHolds) {
   }
   RemoveSettings("CardKeys.ini");
   EXPECT_THROW(KeyFile("A").ReadText("Good"), MalformedKey);
+}
+
+// Whichever copy an administrator meant, the file does not say: no copy counts.
+TEST(KeyFile, RefusesAKeyThatTheSectionGivesTwice) {
+  for (const char* file :
+       {"[A]\nKey=01\nOther=02\nkey=03\n", "[A]\nKey=03\n\n[a]\nOther=02\nKEY=01",
+        "[A]\nOther=02\nKey=01\nKey=01\n"}) {
+    SaveSettings("CardKeys.ini", file);
+    const KeyFile keys("A");
+    EXPECT_THROW(keys.ReadBytes<1>("Key"), MalformedKey) << file;
+    EXPECT_EQ(keys.ReadText("Other"), "02") << file;
+  }
+  SaveSettings("CardKeys.ini", "[A]\nKey=01\n[B]\nKey=02\n");
+  EXPECT_EQ(KeyFile("A").ReadText("Key"), "01");
+  EXPECT_EQ(KeyFile("B").ReadText("Key"), "02");
 }
 
 TEST(Crc8, GivesTheStandardCheckValue) { EXPECT_EQ(Crc8(AsBytes("123456789")), 0xA1); }

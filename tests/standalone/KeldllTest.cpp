@@ -202,7 +202,7 @@ TEST(Keldll, SelectsTheSeed) {
 
   SaveKeys("[keldll]\nSeed2=178");
   EXPECT_EQ(Ask(kBlank), kIncomplete);
-  for (const auto& [how, file] : WaysToMiss("keldll", "Seed2")) {
+  for (const auto& [how, file] : WaysToRefuse("keldll", "Seed2", "B2")) {
     SaveKeyFile(file);
     EXPECT_EQ(Ask(kBlank), kIncomplete) << how;
   }

@@ -172,7 +172,7 @@ TEST(Kestcard, RefusesWhatDoesNotFitBeforeOpeningTheReader) {
   EXPECT_EQ(readcard(kPort, text, text, &v, &v, &v, &v, nullptr, &v, text), 5);
   SaveKeys("[kestcard]\nWritePassword=314715");
   EXPECT_EQ(Sell(), 5);
-  for (const auto& [how, file] : WaysToMiss("kestcard", "WritePassword")) {
+  for (const auto& [how, file] : WaysToRefuse("kestcard", "WritePassword", "0A0B0C0D")) {
     SaveKeyFile(file);
     EXPECT_EQ(Sell(), 5) << how;
   }

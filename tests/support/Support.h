@@ -33,17 +33,29 @@ void RemoveSettings(std::string_view file_name);
 // integrator starts, because the libraries build in no key.
 const std::string& SampleKeys();
 
-// Saves the sample keys with some of them changed: `changes` comes first, with the sections that
-// its keys belong to, and the first of two equal keys counts.
+// Saves the sample keys with some of them changed: each line of `changes` replaces the sample's
+// line of its key, in the section that the last header of `changes` names. A key that the sample
+// does not hold there throws.
 void SaveKeys(std::string_view changes = "");
 
-// Ways in which a file can fail to hold a key of a section: the key left out, misspelt, or written
-// under another section, and the file missing (nullopt), each with its name.
-struct MissingKey {
+// A key file that the libraries must refuse to take a key from, with what is wrong with it.
+struct UnusableKeys {
   std::string name;
   std::optional<std::string> file;
 };
-std::vector<MissingKey> WaysToMiss(std::string_view section, std::string_view key);
+
+// Ways in which a file can fail to hold a key of a section: the key left out, misspelt, or written
+// under another section, and the file missing (nullopt).
+std::vector<UnusableKeys> WaysToMiss(std::string_view section, std::string_view key);
+
+// Ways in which a file can hold the key twice in its section, as `value` beside the sample's: above
+// it or below it, and under a header of its own above or below the sample.
+std::vector<UnusableKeys> WaysToRepeat(std::string_view section, std::string_view key,
+                                       std::string_view value);
+
+// Both of the above.
+std::vector<UnusableKeys> WaysToRefuse(std::string_view section, std::string_view key,
+                                       std::string_view value);
 
 // Saves that file, or removes it.
 void SaveKeyFile(const std::optional<std::string>& file);

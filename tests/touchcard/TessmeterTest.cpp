@@ -154,13 +154,16 @@ TEST_F(Facade, AMalformedSystemCodeLeavesTheCardAlone) {
   EXPECT_EQ(OnCard(), "ACCOUNT1|E0");
 }
 
-// A key that the file does not hold is as malformed: the key that was wanted first is named.
+// A key that the file does not hold, or gives twice, is as malformed: the key that was wanted first
+// is named.
 TEST_F(Facade, AKeyThatTheFileDoesNotHoldLeavesTheCardAlone) {
-  for (const char* key : {"SystemCode", "CardPassword"}) {
-    for (const auto& [how, file] : test::WaysToMiss("Tessmeter", key)) {
+  for (const auto& [key, other] :
+       {std::pair{"SystemCode", "87654321"}, {"CardPassword", "our-pass"}}) {
+    for (const auto& [how, file] : test::WaysToRefuse("Tessmeter", key, other)) {
       SCOPED_TRACE(testing::Message() << key << ' ' << how);
       InsertCard(DS1991, "E0");
       test::SaveKeyFile(file);
+      meter.ErrorInfo.clear();
       EXPECT_FALSE(Sell(1));
       EXPECT_EQ(meter.ErrorInfo,
                 std::string("CardKeys.ini: cannot use ") + (file ? key : "CardPassword"));

@@ -117,7 +117,7 @@ TEST_F(T5557Cards, ABadRequestLeavesTheCardAlone) {
   EXPECT_EQ(IdOf(ReadMeters({{{"TradeTimes", "65537"}}}, {{"VendorID", "25"}})), -1000);
   SaveKeys("[Cardix]\nCardSystemCode=12");
   EXPECT_EQ(Write({}), -17);
-  for (const auto& [how, file] : WaysToMiss("Cardix", "CardSystemCode")) {
+  for (const auto& [how, file] : WaysToRefuse("Cardix", "CardSystemCode", "00000102")) {
     SaveKeyFile(file);
     EXPECT_EQ(Write({}), -17) << how;
   }

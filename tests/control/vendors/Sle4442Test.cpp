@@ -124,9 +124,10 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
     SaveKeys(std::string("[Cardix]\n") + key);
     EXPECT_EQ(kVendor.Write({opening}), -1);
   }
-  // Nor does a key that the file does not hold take a value of its own.
-  for (const char* key : {"SecurityCode", "ScrambleConstant"}) {
-    for (const auto& [how, file] : WaysToMiss("Cardix", key)) {
+  // Nor does a key that the file does not hold take a value of its own, nor one of two copies.
+  for (const auto& [key, other] :
+       {std::pair{"SecurityCode", "010203"}, {"ScrambleConstant", "10204080"}}) {
+    for (const auto& [how, file] : WaysToRefuse("Cardix", key, other)) {
       SaveKeyFile(file);
       EXPECT_EQ(kVendor.Write({opening}), -1) << key << ' ' << how;
     }

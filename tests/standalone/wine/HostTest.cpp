@@ -32,14 +32,14 @@ TEST(CHost, UsesKestcard) {
                "set 1, read 1: 4 '' 0 0 900 30 ''\n");
 }
 
-// The DLL has no key of its own either: a write whose key the host's folder does not hold is
-// refused, and leaves the card as it was.
+// The DLL has no key of its own either: a write whose key the host's folder does not hold, or holds
+// twice, is refused, and leaves the card as it was.
 TEST(CHost, KestcardRefusesAKeyThatTheHostsFolderDoesNotHold) {
   auto& tag = sim::Slot().Insert<sim::T5557>();
   tag.Protect(Hex("31 47 15 93"));
   Poke(tag.Data(), 0, "61 12 34 56 00 00 04 00 50 02 00 47");
   const std::string before = Dump(tag.Data());
-  for (const auto& [how, file] : WaysToMiss("kestcard", "WritePassword")) {
+  for (const auto& [how, file] : WaysToRefuse("kestcard", "WritePassword", "0A0B0C0D")) {
     SaveKeyFile(file);
     EXPECT_EQ(clrusercard(1), KEST_FAILED) << how;
     EXPECT_EQ(Dump(tag.Data()), before) << how;
