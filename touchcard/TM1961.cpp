@@ -101,11 +101,15 @@ bool TM1961::ReadMemory(int32_t handle, ByteSpan buffer, uint8_t start) {
   return true;
 }
 
-void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password) {
-  // The device sends no check with what it reads. A block misread here would be written back as
-  // noise, or refused for a code over the wrong bytes, so two reads must agree.
+bool TM1961::ReadImage(int32_t handle, Image& image) {
   Image again{};
-  const bool was_read = ReadMemory(handle, kept_) && ReadMemory(handle, again) && again == kept_;
+  return ReadMemory(handle, image) && ReadMemory(handle, again) && again == image;
+}
+
+void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password) {
+  // A block misread here would be written back as noise, or refused for a code over the wrong
+  // bytes.
+  const bool was_read = ReadImage(handle, kept_);
 
   // What stays must be enciphered anew, since the stamp changes.
   Image image = kept_;

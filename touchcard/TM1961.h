@@ -49,6 +49,10 @@ class TM1961 {
   // False, with the buffer as it was, when the device does not answer.
   bool ReadMemory(int32_t handle, ByteSpan buffer, uint8_t start = 0);
 
+  // The whole memory. The device sends no check with what it reads, so it is read twice: false
+  // when it does not answer or the two reads differ.
+  bool ReadImage(int32_t handle, Image& image);
+
   // A block that the device refuses is passed over. Only reading back tells what was written.
   void WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password);
 
