@@ -26,6 +26,15 @@ constexpr std::string_view kInitCardFailed = "初始化卡错误";
 thread_local std::array<char, kRecordSize> system_code;
 thread_local size_t system_code_size = 0;
 
+// The last DS1961 write of this thread that was broken off, in plain bytes like the system code.
+// Engines come and go with the host's objects; the card keeps the noise until it is written whole.
+thread_local struct {
+  bool known;
+  Rom rom;
+  std::array<Stamp, 2> stamps;
+  std::array<char, kIdentifierSize> card_code;
+} broken_write{};
+
 std::string_view ResetFailure(int16_t answer, std::string_view otherwise) {
   switch (answer) {
     case kNoDevice:
@@ -273,12 +282,28 @@ void TMCard::Deliver(const Content& content, std::string_view mismatch) {
   }
 
   // Padded, so that nothing of a longer card code is left behind a short one.
-  const ImageTexts texts{PadTo(kIdentifierSize, content.identifier.value_or("")), content.record,
-                         "", content.issue_date};
+  ImageTexts texts{PadTo(kIdentifierSize, content.identifier.value_or("")), content.record, "",
+                   content.issue_date};
   TM1961 driver;
   driver.FindFirstFamily(bus_.session(), kFamilyDS1961);
+  // A write that keeps the account, or takes it from a read, must not put back the noise that a
+  // broken write of ours left in its place.
+  auto& broken = broken_write;
+  const bool was_broken = broken.known && broken.rom == driver.rom();
+  if (was_broken) {
+    texts.broken_off = BrokenOff{broken.stamps, {broken.card_code.begin(), broken.card_code.end()}};
+  }
   driver.WriteTMData(bus_.session(), texts, password);
-  if (!driver.HoldsWrittenImage(bus_.session())) {
+  const bool held = driver.HoldsWrittenImage(bus_.session());
+  if (held) {
+    broken.known = broken.known && !was_broken;
+  } else if (const auto& now_broken = driver.broken_off()) {
+    broken.known = true;
+    broken.rom = driver.rom();
+    broken.stamps = now_broken->stamps;
+    std::ranges::copy(now_broken->card_code, broken.card_code.begin());
+  }
+  if (!held) {
     RequireStillThere();
     Demand(false, mismatch);
   }
