@@ -146,6 +146,10 @@ TEST_F(Facade, WritesItsServiceCardsAndKeepsAWritersReasonToItself) {
   EXPECT_EQ(meter.WriteTM_AuditCard() ? OnCard() : "", "Manager |JJJ");
   EXPECT_EQ(meter.WriteTM_BatteryCard() ? OnCard() : "", "Manager |B10D");
 
+  meter.ErrorInfo = "as it was";
+  EXPECT_FALSE(meter.WriteTM_TestCard(-1));
+  EXPECT_EQ(meter.ErrorInfo, "as it was");
+  meter.ErrorInfo = "";
   Slot().Pull();
   EXPECT_FALSE(meter.WriteTM_AuditCard());
   EXPECT_EQ(meter.ErrorInfo, "");
