@@ -23,27 +23,32 @@ using touchcard::TMCardType;
 constexpr Fault kFaults[] = {Fault::kCardPulled, Fault::kWriteIgnored, Fault::kReplyCut,
                              Fault::kReplyGarbled, Fault::kReplyLost};
 
-// A card of ACCOUNT1 that a meter has answered, on a thread that has no system code yet.
-void Prepare() {
+// A card of ACCOUNT1 on a thread that has no system code yet; by default, one that a meter has
+// answered.
+using Insert = std::function<void()>;
+void MeterAnswered() { touchcard::InsertCard(TMCardType::DS1961, "E0Y9T1", "E0Y9T1"); }
+
+void Prepare(const Insert& insert) {
   sim::ResetWorld();
   SaveKeys("[Tessmeter]\nSystemCode=87654321");
   sim::InstallIBFS32();
   TMCard::Set系统授权代码("");
-  touchcard::InsertCard(TMCardType::DS1961, "E0Y9T1", "E0Y9T1");
+  insert();
   Faults() = {};
 }
 
 // The call made cleanly, and then with each fault at each of its steps, each time on a new card.
 // `judge` sees each faulty call's answer, with the card back in the reader.
-void Sweep(const std::function<bool()>& call, const std::function<void(bool)>& judge) {
-  Prepare();
+void Sweep(const std::function<bool()>& call, const std::function<void(bool)>& judge,
+           const Insert& insert = MeterAnswered) {
+  Prepare(insert);
   ASSERT_TRUE(call());
   const std::vector<std::string> steps = Faults().steps;
   for (size_t step = 0; step < steps.size(); ++step) {
     for (const Fault fault : kFaults) {
       SCOPED_TRACE(testing::Message() << "step " << step << ", " << steps[step] << ", fault "
                                       << static_cast<int>(fault));
-      Prepare();
+      Prepare(insert);
       Faults().Inject(fault, step);
       const bool answered = call();
       Faults() = {};
@@ -147,6 +152,37 @@ TEST(TouchMemoryFaults, ADS1961WriterKeepsOnlyTheAccountThatTheCardHad) {
         EXPECT_EQ(OnCard().substr(0, std::strlen(c.written)), c.written);
       }
     });
+  }
+}
+
+// A call that takes all the water off a card, broken off at its last steps, can leave it with no
+// record that reads, so that each repeat finds too little water to take. A replacement card under
+// the account leaves what the call would have.
+TEST(TouchMemoryFaults, AReplacementPutsRightATakingBackThatLeftNoRecord) {
+  for (const TMCardType device : touchcard::kBothDevices) {
+    SCOPED_TRACE(device == TMCardType::DS1991 ? "DS1991" : "DS1961");
+    const auto call = [] {
+      Tessmeter meter;
+      meter.InitControl();
+      return meter.DeleteWater("ACCOUNT1", "E", 15, 25);
+    };
+    size_t unreadable = 0;
+    Sweep(
+        call,
+        [&](bool /*answered*/) {
+          if (Shown() != "ACCOUNT1|不能识别的卡|0") return;
+          ++unreadable;
+          EXPECT_FALSE(call());
+          Tessmeter meter;
+          meter.InitControl();
+          ASSERT_TRUE(meter.WriteUserCard("ACCOUNT1"));
+          EXPECT_EQ(OnCard(), "ACCOUNT1|E0");
+        },
+        [device] {
+          touchcard::InsertCard(device,
+                                device == TMCardType::DS1991 ? "25N" : touchcard::kSaleOf25);
+        });
+    EXPECT_GT(unreadable, 0U);
   }
 }
 
