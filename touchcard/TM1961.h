@@ -49,8 +49,8 @@ struct ImageTexts {
   std::string ComInfo;
   std::string CardDate;
 
-  // While the device still bears its stamp, a card code that would stay as the device holds it is
-  // the one that this write was writing.
+  // While the device bears one of its stamps, a card code that would stay as the device holds it
+  // is the one that the broken-off write was writing.
   std::optional<BrokenOff> broken_off = {};
 };
 
