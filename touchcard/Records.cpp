@@ -4,9 +4,12 @@
 #include "common/Text.h"
 #include "touchcard/CRC_Module.h"
 #include "touchcard/CardText.h"
+#include "touchcard/MultiKey.h"
 
 namespace vorn::touchcard {
 namespace {
+
+constexpr size_t kTimeStampBytes = 4;
 
 // A tag letter and the value behind it.
 struct StampField {
@@ -62,7 +65,59 @@ struct Sale {
   uint8_t crc;
 };
 
+// Walks along a record's fields, as the parser reads them.
+class Fields {
+ public:
+  explicit Fields(std::string_view record) : record_(record) {}
+
+  bool Take(char tag) {
+    if (at_ >= record_.size() || record_[at_] != tag) return false;
+    ++at_;
+    return true;
+  }
+
+  void Digits() {
+    while (at_ < record_.size() && record_[at_] >= '0' && record_[at_] <= '9') ++at_;
+  }
+
+  bool Skip(size_t count) {
+    at_ += count;
+    return at_ <= record_.size();
+  }
+
+  bool EndsInCheck(uint8_t start) {
+    const size_t checked = at_;
+    return Take('M') && at_ < record_.size() &&
+           Crc8Text(start, record_.substr(0, checked)) == LowByte(record_[at_]);
+  }
+
+ private:
+  std::string_view record_;
+  size_t at_ = 0;
+};
+
 }  // namespace
+
+bool HoldsItsCheck(std::string_view record, std::string_view system_code) {
+  record = Substring(record, 0, kRecordSize);
+  Fields fields(record);
+  if (fields.Take('K')) {
+    fields.Digits();
+    if (fields.Take('K')) fields.Digits();
+    if (!fields.Take('Q') || !fields.Skip(kIdentifierSize)) return false;
+    if (fields.Take('T')) fields.Digits();
+    // Only the record for a DS1991 has the random byte.
+    if (fields.Take('N') && !fields.Skip(1)) return false;
+    return fields.EndsInCheck(0);
+  }
+  if (!IsSale(record)) return true;
+  fields.Digits();
+  fields.Take('H');
+  if (fields.Take('G') && !fields.Skip(1)) return false;
+  fields.Take('L');
+  return fields.Take('N') && fields.Skip(kTimeStampBytes) &&
+         fields.EndsInCheck(Crc8Text(0, system_code));
+}
 
 std::string AccountRecord(const Opening& opening, std::string_view system_code,
                           bool with_random_byte) {

@@ -27,6 +27,14 @@ std::string BankDataString(std::string_view head, bool zero_crossing, std::strin
 
 std::string BatteryField(int count, bool closes_on_low_voltage);
 
+// An account and a sale end in "M" and a check byte, the CRC of all that comes before it; a sale's
+// starts from the system code. False when such a record has no check where its fields end, or one
+// that does not match them. Other kinds carry none.
+bool HoldsItsCheck(std::string_view record, std::string_view system_code);
+inline bool IsSale(std::string_view record) {
+  return !record.empty() && record[0] >= '0' && record[0] <= '9';
+}
+
 // The amount for a DS1991, with the battery field where the meter that last wrote the card wants
 // it.
 std::string AmountWithBatteryField(int32_t amount, const RecordValues& card,

@@ -1,5 +1,6 @@
 #include "touchcard/TM1961.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "platform/Clock.h"
@@ -101,26 +102,43 @@ bool TM1961::ReadMemory(int32_t handle, ByteSpan buffer, uint8_t start) {
   return true;
 }
 
-void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password) {
-  // The device sends no check with what it reads. A block misread here would be written back as
-  // noise, or refused for a code over the wrong bytes, so two reads must agree.
+bool TM1961::ReadImage(int32_t handle, Image& image) {
   Image again{};
-  const bool was_read = ReadMemory(handle, kept_) && ReadMemory(handle, again) && again == kept_;
+  return ReadMemory(handle, image) && ReadMemory(handle, again) && again == image;
+}
+
+void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password) {
+  // A block misread here would be written back as noise, or refused for a code over the wrong
+  // bytes.
+  const bool was_read = ReadImage(handle, kept_);
 
   // What stays must be enciphered anew, since the stamp changes.
   Image image = kept_;
   Decryption(image, password);
+  Stamp stamp{};
+  CopyBytes(kStamp.In(image), stamp);
+  std::string_view card_code = texts.CardCode;
+  if (texts.broken_off &&
+      std::ranges::find(texts.broken_off->stamps, stamp) != texts.broken_off->stamps.end()) {
+    if (IsBlank(card_code) || card_code == AsText(kCardCode.In(image))) {
+      card_code = texts.broken_off->card_code;
+    }
+  }
   MakeStamp(image);
-  if (!IsBlank(texts.CardCode)) PutText(image, kCardCode, texts.CardCode);
+  if (!IsBlank(card_code)) PutText(image, kCardCode, card_code);
   if (!IsBlank(texts.OtherInfo)) PutText(image, kCardRecord, texts.OtherInfo);
   PutText(image, kSecondText, IsBlank(texts.ComInfo) ? kNoSecondText : texts.ComInfo);
   if (!IsBlank(texts.CardDate)) PutText(image, kIssueDate, texts.CardDate);
+  BrokenOff broken_off{{stamp, {}}, std::string(AsText(kCardCode.In(image)))};
+  CopyBytes(kStamp.In(image), broken_off.stamps[1]);
   EncryptData(image, password);
 
   written_.reset();
+  broken_off_.reset();
   if (was_read && family_found_ && LoadSecret(password)) {
     WriteImage(image, password);
     written_ = image;
+    broken_off_ = broken_off;
   }
 }
 

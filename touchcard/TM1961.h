@@ -31,6 +31,16 @@ constexpr std::string_view kNoSecondText = "        ";
 
 using Image = std::array<uint8_t, kImageSize>;
 
+using Stamp = std::array<uint8_t, kStamp.size>;
+
+// A write that was broken off, and the card code that it was writing. Until the device is written
+// whole, it bears the stamp that it had before or the one of that write, and under either the
+// blocks of the other read as noise, the card code among them.
+struct BrokenOff {
+  std::array<Stamp, 2> stamps;
+  std::string card_code;
+};
+
 // What WriteTMData() puts into the image, as card texts. A blank one leaves its region as it is,
 // but for ComInfo, which then stands for kNoSecondText. A long one runs into the next region.
 struct ImageTexts {
@@ -38,6 +48,10 @@ struct ImageTexts {
   std::string OtherInfo;
   std::string ComInfo;
   std::string CardDate;
+
+  // While the device bears one of its stamps, a card code that would stay as the device holds it
+  // is the one that the broken-off write was writing.
+  std::optional<BrokenOff> broken_off = {};
 };
 
 // The driver of the DS1961S, an iButton that takes a write only with a SHA-1 code. It works in its
@@ -49,8 +63,18 @@ class TM1961 {
   // False, with the buffer as it was, when the device does not answer.
   bool ReadMemory(int32_t handle, ByteSpan buffer, uint8_t start = 0);
 
+  // The whole memory. The device sends no check with what it reads, so it is read twice: false
+  // when it does not answer or the two reads differ.
+  bool ReadImage(int32_t handle, Image& image);
+
   // A block that the device refuses is passed over. Only reading back tells what was written.
   void WriteTMData(int32_t handle, const ImageTexts& texts, std::string_view password);
+
+  const Rom& rom() const { return rom_; }
+
+  // What a later write needs to know when the device does not hold what WriteTMData() wrote.
+  // Nothing when that did not come so far as to write.
+  const std::optional<BrokenOff>& broken_off() const { return broken_off_; }
 
   // Whether the device holds all of the image that WriteTMData() wrote last. Each write enciphers
   // every block under a new stamp, so a block that kept its old bytes now reads as noise.
@@ -82,6 +106,7 @@ class TM1961 {
   // What the device holds, block by block: every code covers the page as it is at that moment.
   Image kept_{};
   std::optional<Image> written_;
+  std::optional<BrokenOff> broken_off_;
 };
 
 }  // namespace vorn::touchcard

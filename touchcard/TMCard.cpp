@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/Crc8.h"
 #include "common/Numbers.h"
 #include "common/Refusal.h"
 #include "touchcard/CardText.h"
@@ -24,6 +25,15 @@ constexpr std::string_view kInitCardFailed = "初始化卡错误";
 // Plain bytes, because a thread_local with a destructor would outlive an unloaded DLL.
 thread_local std::array<char, kRecordSize> system_code;
 thread_local size_t system_code_size = 0;
+
+// The last DS1961 write of this thread that was broken off, in plain bytes like the system code.
+// Engines come and go with the host's objects; the card keeps the noise until it is written whole.
+thread_local struct {
+  bool known;
+  Rom rom;
+  std::array<Stamp, 2> stamps;
+  std::array<char, kIdentifierSize> card_code;
+} broken_write{};
 
 std::string_view ResetFailure(int16_t answer, std::string_view otherwise) {
   switch (answer) {
@@ -126,10 +136,13 @@ void TMCard::银行数据串分析(std::string_view POS数据串) {
   ParseCardRecord(POS数据串, Source(), fields_);
 }
 
-void TMCard::Identify() {
+bool TMCard::Identify() {
   Rom rom = bus_.ReadRom();
+  // The last byte is the CRC of the others.
+  const bool whole = Crc8(Slice(rom, 0, rom.size() - 1)) == rom.back();
   std::ranges::reverse(rom);
   fields_.用户卡号 = ToHex(rom);
+  return whole;
 }
 
 void TMCard::IdentifyForInitCard() {
@@ -148,9 +161,13 @@ void TMCard::ReadCard() {
   ClearCardFields();
   const int16_t answer = bus_.Reset();
   Demand(answer == kDevicePresent, ResetFailure(answer, "动态连接库文件丢失"));
-  Identify();
+  // What did not arrive whole would show another card, or give a writer another account.
+  const bool identified = Identify();
   const std::optional<Content> content = ReadContent();
-  if (!content) throw Failure{kNoCard};
+  if (!identified || !content) {
+    ClearCardFields();
+    throw Failure{kNoCard};
+  }
   last_read_ = *content;
   fields_.水表帐号 = FromCardText(last_read_.identifier.value_or(""));
   ReadCardStamp();
@@ -174,7 +191,7 @@ std::optional<Content> TMCard::ReadContent() {
   TM1961 driver;
   Image image{};
   driver.FindFirstFamily(bus_.session(), kFamilyDS1961);
-  if (!driver.ReadMemory(bus_.session(), image)) return std::nullopt;
+  if (!driver.ReadImage(bus_.session(), image)) return std::nullopt;
   TM1961::Decryption(image, password);
   const auto text = [&](const Region& region) { return std::string(AsText(region.In(image))); };
   return Content{text(kCardCode), text(kCardRecord), text(kIssueDate), text(kSecondText)};
@@ -197,7 +214,18 @@ void TMCard::WipeScratchpad() {
   fields_.stamp = {};
 }
 
-void TMCard::Parse(std::string_view card_text) { 银行数据串分析(FromCardText(card_text)); }
+// A DS1961 write that was broken off leaves blocks that read as noise. Where they hide the check of
+// an account or a sale, the record is not what the meter would take, and reads as no kind at all.
+// The check of a sale starts from the system code; this installation's, until the caller gives one.
+void TMCard::Parse(std::string_view card_text) {
+  bool broken = false;
+  if (卡型号() == TMCardType::DS1961) {
+    const std::string code =
+        SystemCode().empty() && IsSale(card_text) ? ConfiguredSystemCode() : SystemCode();
+    broken = !HoldsItsCheck(card_text, code);
+  }
+  银行数据串分析(FromCardText(broken ? "" : card_text));
+}
 
 RecordSource TMCard::Source() const {
   return {.is_ds1961 = 卡型号() == TMCardType::DS1961,
@@ -254,12 +282,28 @@ void TMCard::Deliver(const Content& content, std::string_view mismatch) {
   }
 
   // Padded, so that nothing of a longer card code is left behind a short one.
-  const ImageTexts texts{PadTo(kIdentifierSize, content.identifier.value_or("")), content.record,
-                         "", content.issue_date};
+  ImageTexts texts{PadTo(kIdentifierSize, content.identifier.value_or("")), content.record, "",
+                   content.issue_date};
   TM1961 driver;
   driver.FindFirstFamily(bus_.session(), kFamilyDS1961);
+  // A write that keeps the account, or takes it from a read, must not put back the noise that a
+  // broken write of ours left in its place.
+  auto& broken = broken_write;
+  const bool was_broken = broken.known && broken.rom == driver.rom();
+  if (was_broken) {
+    texts.broken_off = BrokenOff{broken.stamps, {broken.card_code.begin(), broken.card_code.end()}};
+  }
   driver.WriteTMData(bus_.session(), texts, password);
-  if (!driver.HoldsWrittenImage(bus_.session())) {
+  const bool held = driver.HoldsWrittenImage(bus_.session());
+  if (held) {
+    broken.known = broken.known && !was_broken;
+  } else if (const auto& now_broken = driver.broken_off()) {
+    broken.known = true;
+    broken.rom = driver.rom();
+    broken.stamps = now_broken->stamps;
+    std::ranges::copy(now_broken->card_code, broken.card_code.begin());
+  }
+  if (!held) {
     RequireStillThere();
     Demand(false, mismatch);
   }

@@ -90,7 +90,8 @@ class TMCard {
   // Runs an operation from an empty Informatiom. False when it ended in a Failure.
   bool Attempt(const std::function<void()>& operation);
 
-  void Identify();
+  // False when the ROM number did not arrive whole.
+  bool Identify();
   void IdentifyForInitCard();
   void IdentifyForWrite();
   void ReadCard();

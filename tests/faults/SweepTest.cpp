@@ -370,7 +370,9 @@ TEST(Faults, KestcardReportsOnlyWhatItWrote) {
 }
 
 // A DS1961 write enciphers every block under a new stamp. Broken off, it leaves some blocks under
-// the old stamp, which then read as noise: the account among them.
+// the old stamp, which then read as noise. The repeat puts the account and the sale right, but
+// keeps that noise where it writes nothing: behind the sale's check, and in the meter's answer
+// behind its blank head, where neither a read nor a meter looks.
 const Cases kDS1961BrokenOff = {"1-Wire access: cut",
                                 "1-Wire access: garbled",
                                 "1-Wire access: lost",

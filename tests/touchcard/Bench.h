@@ -23,6 +23,10 @@ using sim::TouchReader;
 constexpr std::string_view kPassword = "qmrwb-53";
 constexpr TMCardType kBothDevices[] = {TMCardType::DS1991, TMCardType::DS1961};
 
+// A sale of 25 under the system code 87654321, on the 15th at 10:30:45. On a DS1961 a sale is
+// read only with its check byte, the CRC of the system code and all before "M".
+constexpr std::string_view kSaleOf25 = "25N\x15\x10\x30\x45M\x49";
+
 inline void InsertCard(TMCardType device, std::string_view record,
                        std::string_view second_text = "") {
   if (device == TMCardType::DS1991) {

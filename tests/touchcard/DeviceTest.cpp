@@ -74,17 +74,82 @@ TEST_F(Device, ReadsADS1991AndItsStamp) {
 TEST_F(Device, ReadsADS1961sSecondTextFirstWhenItIsARecord) {
   for (const auto& [second_text, kind] :
        {std::pair{"E0Y12", "空卡"}, {" E0Y12", "水量卡"}, {"A", "水量卡"}, {"\xE9", "水量卡"}}) {
-    InsertCard(DS1961, "25N", second_text);
+    InsertCard(DS1961, kSaleOf25, second_text);
     TouchReader().trace.clear();
     ASSERT_TRUE(engine.读卡());
     EXPECT_EQ(card.卡的类型, kind) << second_text;
   }
-  EXPECT_EQ(TouchReader().trace, ReadsRom() + "search access F0 00 00 " + Reads(128));
+  // The device sends no check with its memory, so two reads must agree.
+  EXPECT_EQ(TouchReader().trace,
+            ReadsRom() + "search access F0 00 00 " + Reads(128) + "access F0 00 00 " + Reads(128));
   EXPECT_EQ(card.用户卡号, "E15F4E3D2C1B0A33");
   EXPECT_EQ(card.水表帐号, "ACCOUNT1");
 
   Faults().Inject(Fault::kCardPulled, 0, "1-Wire access");
   EXPECT_FALSE(engine.读卡());
+}
+
+// A write that was broken off leaves blocks of noise on a DS1961. Where they hide the check of an
+// account or a sale, the record is not what a meter would take.
+TEST_F(Device, ADS1961ShowsAnAccountOrASaleOnlyWithItsCheck) {
+  const std::string sale(kSaleOf25);
+  const struct {
+    TMCardType device;
+    std::string record;
+    std::string second_text;
+    const char* read;
+  } cases[] = {
+      {DS1961, sale, "", "水量卡 25"},
+      {DS1961, "25LN\x15\x10\x30\x45M\x74", "", "水量卡 25"},
+      {DS1961, "35N\x15\x10\x30\x45M\x49", "", "不能识别的卡 "},
+      {DS1961, "25N\x15\x10\x30\x46M\x49", "", "不能识别的卡 "},
+      {DS1961, sale.substr(0, 7), "", "不能识别的卡 "},
+      {DS1961, "25N", "", "不能识别的卡 "},
+      {DS1961, "K05K20Q87654321M\x1A", "", "开户卡 20"},
+      {DS1961, "K05K20Q87654321M\x1B", "", "不能识别的卡 "},
+      {DS1961, "K05K20Q8765", "", "不能识别的卡 "},
+      {DS1961, "E0Y9T1", "", "空卡 "},
+      {DS1961, "RRR", "", "销户卡 "},
+      // A meter's answer is read first; one that does not check gives way to the record.
+      {DS1961, sale, "K05K20Q87654321M\x1B", "水量卡 25"},
+      {DS1961, sale, "E0Y9T1", "空卡 "},
+      // Nothing on a DS1991 is broken off halfway.
+      {DS1991, "25N", "", "水量卡 25"},
+  };
+  for (const auto& c : cases) {
+    InsertCard(c.device, c.record, c.second_text);
+    ASSERT_TRUE(engine.读卡());
+    EXPECT_EQ(card.卡的类型 + " " + card.卡内水量, c.read) << test::Dump(AsBytes(c.record));
+  }
+
+  // A sale under another system code would be refused by our meters as well.
+  TMCard::Set系统授权代码("11111111");
+  InsertCard(DS1961, kSaleOf25);
+  ASSERT_TRUE(engine.读卡());
+  EXPECT_EQ(card.卡的类型, "不能识别的卡");
+}
+
+// A reply that did not arrive whole would show another account, for a writer to keep.
+TEST_F(Device, AReadWhoseReplyWentAstrayFails) {
+  const std::pair<const char*, int> rom{"1-Wire read ROM", 0}, memory{"DS1961 read memory", 0},
+      memory_again{"DS1961 read memory", 1};
+  const struct {
+    TMCardType device;
+    std::pair<const char*, int> step;
+  } cases[] = {{DS1991, rom}, {DS1961, rom}, {DS1961, memory}, {DS1961, memory_again}};
+  for (const auto& c : cases) {
+    for (const Fault fault : {Fault::kReplyCut, Fault::kReplyGarbled, Fault::kReplyLost}) {
+      SCOPED_TRACE(testing::Message() << c.step.first << " " << c.step.second << " " << int(fault));
+      InsertCard(c.device, c.device == DS1991 ? "25N" : kSaleOf25);
+      Faults().Inject(fault, c.step.second, c.step.first);
+      EXPECT_FALSE(engine.读卡());
+      EXPECT_EQ(engine.Informatiom(), "读写器上无TM卡");
+      EXPECT_EQ(card.用户卡号 + card.水表帐号 + card.卡的类型 + card.卡内水量, "");
+      // The cancel card keeps the account that the card holds.
+      ASSERT_TRUE(engine.写销户卡());
+      EXPECT_EQ(OnCard(), "ACCOUNT1|RRR");
+    }
+  }
 }
 
 TEST_F(Device, OpensAnAccountOnAFactoryDS1991) {

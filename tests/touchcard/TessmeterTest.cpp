@@ -75,10 +75,10 @@ TEST_F(Facade, TakingWaterBackNeverAddsAny) {
 }
 
 TEST_F(Facade, TheWaterOnADS1961CanOnlyBeTakenBackWhole) {
-  InsertCard(DS1961, "25N");
+  InsertCard(DS1961, kSaleOf25);
   EXPECT_FALSE(Sell(10));
   EXPECT_FALSE(meter.DeleteWater("ACCOUNT1", "E", 15, 10));
-  EXPECT_EQ(OnCard(), "ACCOUNT1|25N");
+  EXPECT_EQ(OnCard(), "ACCOUNT1|" + std::string(kSaleOf25));
 }
 
 TEST_F(Facade, CountsNoWaterFromAReadThatWentWrong) {
@@ -97,6 +97,14 @@ TEST_F(Facade, CountsNoWaterFromAReadThatWentWrong) {
     EXPECT_FALSE(meter.DeleteWater("ACCOUNT1", "E", 15, 0));
     EXPECT_EQ(OnCard(), "ACCOUNT1|25N");
   }
+}
+
+// Until a host gives one, a sale is checked against the system code of the key file.
+TEST_F(Facade, ReadsASaleOnADS1961UnderTheSystemCodeOfTheKeyFile) {
+  InsertCard(DS1961, kSaleOf25);
+  EXPECT_EQ(Read(), "ACCOUNT1 水量卡 25");
+  test::SaveKeys("[Tessmeter]\nSystemCode=11111111");
+  EXPECT_EQ(Read(), "ACCOUNT1 不能识别的卡 0");
 }
 
 TEST_F(Facade, SellsNothingOnAnAccountCard) {
@@ -138,6 +146,10 @@ TEST_F(Facade, WritesItsServiceCardsAndKeepsAWritersReasonToItself) {
   EXPECT_EQ(meter.WriteTM_AuditCard() ? OnCard() : "", "Manager |JJJ");
   EXPECT_EQ(meter.WriteTM_BatteryCard() ? OnCard() : "", "Manager |B10D");
 
+  meter.ErrorInfo = "as it was";
+  EXPECT_FALSE(meter.WriteTM_TestCard(-1));
+  EXPECT_EQ(meter.ErrorInfo, "as it was");
+  meter.ErrorInfo = "";
   Slot().Pull();
   EXPECT_FALSE(meter.WriteTM_AuditCard());
   EXPECT_EQ(meter.ErrorInfo, "");

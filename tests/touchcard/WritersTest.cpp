@@ -157,7 +157,7 @@ TEST_F(Writers, OnlyAnAccountStopsWhenADS1961MissesItsIdentifier) {
 
 TEST_F(Writers, ReadingBackAServiceCardShowsInNoProperty) {
   for (const TMCardType device : kBothDevices) {
-    InsertCard(device, "25N");
+    InsertCard(device, kSaleOf25);
     ASSERT_TRUE(engine.读卡());
     ASSERT_TRUE(engine.写稽核卡());
     EXPECT_EQ(card.水表帐号 + "|" + card.卡的类型 + "|" + card.卡内水量,
