@@ -273,10 +273,11 @@ bool Measure(const Sale& sale) {
   bool within = took <= kMostSlowdown * demanded;
   if (without_proof > 0ms && demanded > without_proof) {
     within = within && demanded <= kMostForTheProof * without_proof;
-    std::printf("Reader type %d, %s: the proof of the code %.0f ms beside %.0f ms, %.3f times; the "
-                "limit is %.2f\n",
-                sale.reader_type, sale.what, (demanded - without_proof).count(),
-                without_proof.count(), demanded / without_proof, kMostForTheProof);
+    std::printf(
+        "Reader type %d, %s: the proof of the code %.0f ms beside %.0f ms, %.3f times; the "
+        "limit is %.2f\n",
+        sale.reader_type, sale.what, (demanded - without_proof).count(), without_proof.count(),
+        demanded / without_proof, kMostForTheProof);
   }
   std::printf("Reader type %d, %s: %.0f ms", sale.reader_type, sale.what, took.count());
   if (presses > 0) std::printf(" beside %.0f ms at the meter's key", pressing.count());

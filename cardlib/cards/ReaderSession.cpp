@@ -115,9 +115,8 @@ void ReaderSession::WriteUnderCode(ImageView bytes, int32_t start, int32_t lengt
   if (!card_.ReportsRefusedCode() && !card_.memory_mode()) {
     shown = ShowingByte(bytes, start, length, held);
   }
-  const CardResult result = card_.WriteBytesWithPassword(bytes, start, length, code,
-                                                         CardKind::kSle4442,
-                                                         shown ? &*shown : nullptr);
+  const CardResult result = card_.WriteBytesWithPassword(
+      bytes, start, length, code, CardKind::kSle4442, shown ? &*shown : nullptr);
   Require(result == VORN_CARD_DONE, WriteFailure(result));
   const CardImage now = Read(start, length, CardKind::kSle4442);
   if (shown && shown->changed) {
@@ -169,9 +168,8 @@ std::optional<CodeShown> ReaderSession::ShowingByte(ImageView bytes, int32_t sta
   }
   // No byte of its own: one that a cut could leave complemented, and at last one that the code
   // follows from, which would then differ from the header's.
-  if (const auto shown = first([](size_t address, uint8_t /*byte*/) {
-        return !sle4442::CarriesCode(address);
-      })) {
+  if (const auto shown =
+          first([](size_t address, uint8_t /*byte*/) { return !sle4442::CarriesCode(address); })) {
     return shown;
   }
   return first([](size_t /*address*/, uint8_t /*byte*/) { return true; });

@@ -259,8 +259,8 @@ TEST_F(Roads, AFaultAtTheCodesExchangeIsNoRefusal) {
     for (const auto& [name, call, refusals] : calls) {
       for (const Fault fault : {Fault::kCardPulled, Fault::kReplyCut, Fault::kReplyGarbled,
                                 Fault::kReplyLost, Fault::kWriteIgnored}) {
-        SCOPED_TRACE(testing::Message() << name << " on reader " << reader << ", fault "
-                                        << static_cast<int>(fault));
+        SCOPED_TRACE(testing::Message()
+                     << name << " on reader " << reader << ", fault " << static_cast<int>(fault));
         UseReader(reader);
         const auto& card = NewCard();
         ASSERT_EQ(Write(Electric(103)), 0);
@@ -304,8 +304,8 @@ TEST_F(Roads, AnOpeningCutAfterTheByteThatShowsItsCodeIsPutRightByItsRepeat) {
     Fault fault;
   } cases[] = {
       // The read-back of that byte follows the five reads of the card.
-      {"memory read", 5, Fault::kCardPulled},   {"memory read", 5, Fault::kReplyLost},
-      {"memory read", 5, Fault::kReplyCut},     {"memory read", 5, Fault::kReplyGarbled},
+      {"memory read", 5, Fault::kCardPulled},    {"memory read", 5, Fault::kReplyLost},
+      {"memory read", 5, Fault::kReplyCut},      {"memory read", 5, Fault::kReplyGarbled},
       {"memory write", 1, Fault::kWriteIgnored}, {"memory write", 1, Fault::kCardPulled},
   };
   for (const int reader : {3, 5, 6}) {
@@ -596,8 +596,11 @@ TEST_F(Roads, AChangedCodeStandsOnlyOnceTheCardTakesIt) {
     int reader;
     const char* step;
     int tries_left;
-  } cases[] = {{0, "change code", 2}, {4, "wsc_4442", 2}, {3, "change code", 3},
-               {5, "change code", 3}, {6, "change code", 3}};
+  } cases[] = {{0, "change code", 2},
+               {4, "wsc_4442", 2},
+               {3, "change code", 3},
+               {5, "change code", 3},
+               {6, "change code", 3}};
   for (const auto& [reader, step, tries_left] : cases) {
     SCOPED_TRACE(reader);
     UseReader(reader);
@@ -651,8 +654,7 @@ TEST_F(Roads, ARawChangeOfACodeThatFailsIsNoRefusalAndIsPutRight) {
       const int32_t back = WriteCard(kPort, VORN_SLE4442, 255, 1, last_byte.data(), code.data());
       if (back != 0) {
         ASSERT_EQ(back, -2);
-        ASSERT_EQ(WriteCard(kPort, VORN_SLE4442, 255, 1, last_byte.data(), factory_code.data()),
-                  0);
+        ASSERT_EQ(WriteCard(kPort, VORN_SLE4442, 255, 1, last_byte.data(), factory_code.data()), 0);
         ASSERT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), 0);
       }
       EXPECT_EQ(Dump(card.code), "01 02 03");
