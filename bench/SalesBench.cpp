@@ -39,6 +39,9 @@ using namespace std::chrono_literals;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr double kMostSlowdown = 1.05;
+// On the USB and HID readers, where an SLE4442 does not say whether it took its code, the proof of
+// the code may cost this much of the write's own time.
+constexpr double kMostForTheProof = 1.2;
 
 // The serial readers. A tick is counted once more than 100 ms have passed, and every card command
 // and meter exchange waits for two of them first.
@@ -119,7 +122,21 @@ Pauses OfSerialSteps(const std::vector<std::string>& steps, bool short_form) {
   return pauses;
 }
 
-enum Target : uint8_t { kMeter = 6, kT5557 = 7, kS50 = 8 };
+enum Target : uint8_t { kAt24c02 = 2, kSle4442 = 4, kMeter = 6, kT5557 = 7, kS50 = 8 };
+
+// A memory card's frames carry their address and byte count here.
+constexpr size_t kAddressAt = 4;
+constexpr size_t kCountAt = 6;
+constexpr size_t kChunkSize = 55;
+
+// What a USB or HID reader was sent for an SLE4442 beyond the steps of the write itself: the byte
+// by which the card shows that it took the code, and its read-back. No read or write of ours but
+// these moves fewer than three bytes.
+bool IsProof(const Bytes& frame) {
+  constexpr uint8_t kReadChunk = 0, kWriteChunk = 1;
+  return frame[2] == kSle4442 && (frame[3] == kReadChunk || frame[3] == kWriteChunk) &&
+         frame[kCountAt] < 3;
+}
 
 // From the frames that went to a USB or HID reader. Only those of the sales below are known.
 Pauses OfFrames(const std::vector<Bytes>& frames, bool hid) {
@@ -150,6 +167,19 @@ Pauses OfFrames(const std::vector<Bytes>& frames, bool hid) {
         pauses.Add("settling before a sector read or write", kSettle);
       if (hid && operation == kUid) pauses.Add("before the UID is read", kBeforeUid);
       poll(pauses, kSlowPoll);
+    } else if (target == kAt24c02 || target == kSle4442) {
+      constexpr uint8_t kReadChunk = 0, kWriteChunk = 1, kPresent = 2;
+      const auto address = [](const Bytes& f) { return f[kAddressAt] | f[kAddressAt + 1] << 8; };
+      // A read begins where a chunk does not follow on from the one before.
+      const bool read_begins =
+          operation == kReadChunk &&
+          (i == 0 || command(i - 1) != std::pair(target, kReadChunk) ||
+           address(frames[i - 1]) + kChunkSize != static_cast<size_t>(address(frame)));
+      // A code presented for a write; the change of a code follows one without a pause.
+      const bool write_begins = operation == kPresent && command(i + 1).second == kWriteChunk;
+      if (read_begins) pauses.Add("settling before a read", kSettle);
+      if (write_begins) pauses.Add("settling before a write with the code", kSettle);
+      poll(pauses, kSlowPoll);
     } else if (target == kMeter && hid) {
       constexpr uint8_t kWrite = 5, kChallenge = 6;
       constexpr size_t kChallengeRequestSize = 9;
@@ -166,6 +196,15 @@ Pauses OfFrames(const std::vector<Bytes>& frames, bool hid) {
     }
   }
   return pauses;
+}
+
+// The next sale to a card that Electric(103) opened.
+TEData ElectricSale() {
+  TEData rec = Electric(103);
+  rec.OperMode = VORN_SALE;
+  rec.BuyQty = 700;
+  rec.TradeTimes = 4;
+  return rec;
 }
 
 struct Sale {
@@ -202,6 +241,9 @@ bool Measure(const Sale& sale) {
   sim::PlugInReader(sale.reader_type);
   cardlib::StartLibrary();
   sale.put_in();
+  // Only the sale is measured, and not how its card was prepared.
+  sim::Faults().steps.clear();
+  for (auto& [path, socket] : sim::UsbSockets()) socket.sent.clear();
 
   const platform::Duration begun = platform::Elapsed();
   const int32_t result = WriteAsAHost(sale);
@@ -219,11 +261,24 @@ bool Measure(const Sale& sale) {
   // The MWIC_32 reader keeps its pauses, if any, to itself.
   Pauses pauses;
   if (sale.reader_type <= 2) pauses = OfSerialSteps(sim::Faults().steps, sale.reader_type == 1);
+  Milliseconds without_proof{};
   if (sale.reader_type == 3 || sale.reader_type >= 5) {
-    pauses = OfFrames(FramesSent(sale.reader_type), sale.reader_type >= 5);
+    const bool hid = sale.reader_type >= 5;
+    std::vector<Bytes> frames = FramesSent(sale.reader_type);
+    pauses = OfFrames(frames, hid);
+    std::erase_if(frames, IsProof);
+    without_proof = OfFrames(frames, hid).Total();
   }
   const Milliseconds demanded = pauses.Total();
-  const bool within = took <= kMostSlowdown * demanded;
+  bool within = took <= kMostSlowdown * demanded;
+  if (without_proof > 0ms && demanded > without_proof) {
+    within = within && demanded <= kMostForTheProof * without_proof;
+    std::printf(
+        "Reader type %d, %s: the proof of the code %.0f ms beside %.0f ms, %.3f times; the "
+        "limit is %.2f\n",
+        sale.reader_type, sale.what, (demanded - without_proof).count(), without_proof.count(),
+        demanded / without_proof, kMostForTheProof);
+  }
   std::printf("Reader type %d, %s: %.0f ms", sale.reader_type, sale.what, took.count());
   if (presses > 0) std::printf(" beside %.0f ms at the meter's key", pressing.count());
   std::printf(", the pauses %.0f ms, ", demanded.count());
@@ -252,9 +307,26 @@ int main() {
       {5, "S50, an account opened on a new card", [] { Slot().Insert<S50>(); }, Electric(130)},
       {6, "a meter by infrared", [] {}, Water(211)},
   };
+  // An SLE4442 opened, and sold to, on the readers that do not say whether it took its code.
+  std::vector<Sale> coded;
+  for (const int reader_type : {3, 5, 6}) {
+    coded.push_back({reader_type, "SLE4442, an account opened on a new card",
+                     [] { Slot().Insert<Sle4442>(); }, Electric(103)});
+    coded.push_back({reader_type, "SLE4442, a sale to an opened card",
+                     [] {
+                       Slot().Insert<Sle4442>();
+                       const TEData opening = Electric(103);
+                       if (WriteUserData(1, &opening, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr) != VORN_OK) {
+                         throw std::runtime_error("The card could not be opened");
+                       }
+                     },
+                     ElectricSale()});
+  }
   try {
     bool within_limits = true;
     for (const Sale& sale : sales) within_limits = Measure(sale) && within_limits;
+    for (const Sale& sale : coded) within_limits = Measure(sale) && within_limits;
     return within_limits ? 0 : 1;
   } catch (const std::exception& error) {
     std::puts(error.what());

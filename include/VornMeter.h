@@ -367,10 +367,15 @@ int32_t __stdcall WriteNewAreaCode(int32_t port, int32_t meter_type, int32_t new
 /* Raw bytes. These answer with a VornCardResult, VORN_ERROR or VORN_CALL_IN_PROGRESS. */
 int32_t __stdcall ReadCard(int32_t port, int32_t kind, int32_t start, int32_t length,
                            uint8_t* buffer);
+/* On the USB and HID readers an SLE4442 shows by a byte of the range, read back, that it took the
+ * code, and one that did not answers VORN_CARD_WRONG_REPLY. The chip maker's bytes alone, or no
+ * byte, show nothing. */
 int32_t __stdcall WriteCard(int32_t port, int32_t kind, int32_t start, int32_t length,
                             const uint8_t* buffer, const uint8_t* psc);
-/* On the USB and HID readers, the card first takes its last byte, unchanged, under the old code:
- * so it shows whether it takes that code, and a refused one answers VORN_CARD_WRONG_REPLY. */
+/* Answers 0 only once the card has shown that it takes the new code. On the USB and HID readers its
+ * last byte takes its complement under the old code, and its own value again under the new one,
+ * each read back: a refused old code answers VORN_CARD_REFUSED, and a card that kept the old code
+ * VORN_CARD_NOT_CHANGED. */
 int32_t __stdcall ChangePsw(int32_t port, const uint8_t* old_psc, const uint8_t* new_psc);
 
 /* Operator cards. The password that ReadOPCard points to lasts until its next call, from any

@@ -20,8 +20,7 @@ void RequireSameCard(const CardHeader& card, const CardHeader& owner) {
   RequireOwner(card, owner);
 }
 
-// Both of these give the reader's result of the write, and refuse when the read-back differs, or
-// when the card refused its code.
+// Gives the reader's result of the write, and refuses when the read-back differs.
 CardResult StoreOnAt24c02(ReaderSession& session, int32_t area_code) {
   constexpr auto kAddress = static_cast<int32_t>(at24c02::kPendingAreaCode.at);
   CardImage bytes{};
@@ -31,16 +30,20 @@ CardResult StoreOnAt24c02(ReaderSession& session, int32_t area_code) {
   return result;
 }
 
-CardResult StoreOnSle4442(ReaderSession& session, CardImage image, int32_t area_code,
-                          const CardKeys& keys) {
+// Refuses when the write fails, when the card refused its code, or when the read-back differs.
+void StoreOnSle4442(ReaderSession& session, CardImage image, int32_t area_code,
+                    const CardKeys& keys) {
+  HeldBytes held = HeldBytes::Of(image, 0, kSle4442Length);
   sle4442::kPendingAreaCode.Put(image, area_code);
   sle4442::kUserCardMarker.Put(image);
+  // The rest is written as the card holds it.
+  held.sets = [](size_t address) {
+    constexpr size_t kPendingAt = sle4442::kPendingAreaCode.at;
+    return (address >= kPendingAt && address - kPendingAt < 2) ||
+           sle4442::kUserCardMarker.Covers(address);
+  };
   const Password code = DeriveCardPassword(PasswordChange::HeaderOf(image, kSle4442), keys);
-  const CardResult result =
-      session.card().WriteBytesWithPassword(image, 0, kSle4442Length, code, kSle4442);
-  Require(!session.card().SaysCodeRefused(result), VORN_PASSWORD_NOT_CHANGED);
-  if (result == VORN_CARD_DONE) session.Verify(image, 0, kSle4442Length, kSle4442);
-  return result;
+  session.WriteUnderCode(image, 0, kSle4442Length, code, held);
 }
 
 void StoreInMeter(ReaderSession& session, CardKind medium, int32_t area_code,
@@ -71,8 +74,7 @@ void TUserCard::WriteOldCard(int32_t port, int32_t new_area_code, const CardHead
     ReaderSession session(Card, port, kSlowBaud);
     const CardImage image = session.Read(0, kSle4442Length, medium);
     RequireSameCard(sle4442::kHeader.Get(image), owner);
-    Require(StoreOnSle4442(session, image, new_area_code, keys) == VORN_CARD_DONE,
-            VORN_TRANSFER_FAILED);
+    StoreOnSle4442(session, image, new_area_code, keys);
   } else {
     ReaderSession session(Card, port, kFastBaud);
     StoreInMeter(session, medium, new_area_code, owner);
@@ -88,7 +90,7 @@ void StoreNewAreaCode(TCard& card, int32_t port, int32_t meter_type, int32_t new
 
   const CardImage image = session.Read(0, kSle4442Length, medium);
   Require(!sle4442::kOperatorMarker.IsOn(image), VORN_IS_AN_OPERATOR_CARD);
-  RequireZero(StoreOnSle4442(session, image, new_area_code, keys));
+  StoreOnSle4442(session, image, new_area_code, keys);
 }
 
 }  // namespace vorn::cardlib

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "cardlib/reader/CardKeys.h"
@@ -35,6 +37,16 @@ std::optional<Password> PasswordOfBlankLookingTag(const PasswordChange::Header& 
 // For the operations that answer a malformed key with VORN_PASSWORD_NOT_DERIVED.
 CardKeys LoadKeysForPassword();
 
+// What a write under a code knows of an SLE4442: the bytes that the call read, at their card
+// addresses, and which bytes the call gives a value of its own, whatever the card held there.
+struct HeldBytes {
+  CardImage bytes{};
+  std::bitset<VORN_CARD_SIZE> read;
+  std::function<bool(size_t address)> sets = [](size_t) { return true; };
+
+  static HeldBytes Of(ImageView in_place, size_t start, size_t length);
+};
+
 // The reader, open for as long as this lives. A step that fails refuses with its result code.
 class ReaderSession {
  public:
@@ -59,9 +71,16 @@ class ReaderSession {
   void Write(ImageView bytes, int32_t start, int32_t length, CardKind kind);
 
   // Changes the password, writes, and reads back. When the write fails and the card still has its
-  // old header, it gets its old password back.
+  // old header, it gets its old password back. `held` is what the call read of an SLE4442.
   void WriteProtected(ImageView bytes, int32_t start, int32_t length, CardKind kind,
-                      const PasswordChange& change, size_t always_compared = 0);
+                      const PasswordChange& change, const HeldBytes& held,
+                      size_t always_compared = 0);
+
+  // Writes an SLE4442 under `code`, and reads it back. Refuses with VORN_PASSWORD_NOT_CHANGED
+  // where the card refused the code, with VORN_TRANSFER_FAILED where the write failed, and as
+  // Verify does.
+  void WriteUnderCode(ImageView bytes, int32_t start, int32_t length, const Password& code,
+                      HeldBytes held, size_t always_compared = 0);
 
   // Refuses unless the card holds the bytes. The chip maker's bytes of an SLE4442 can be
   // write-protected: they are passed over, except among the first `always_compared`, as long as our
@@ -75,7 +94,14 @@ class ReaderSession {
   // The code of a failed WriteBytesWithPassword: VORN_PASSWORD_NOT_CHANGED when the card refused
   // the code, else VORN_TRANSFER_FAILED.
   int32_t WriteFailure(CardResult write_result) const;
-  void RestorePassword(CardKind kind, const PasswordChange& change, CardResult write_result);
+
+  // How the card is to show that it took the code, where the reader does not say; nothing where it
+  // does, or where no byte can show it.
+  std::optional<CodeShown> ShowingByte(ImageView bytes, int32_t start, int32_t length,
+                                       HeldBytes& held);
+  void RestorePassword(CardKind kind, const PasswordChange& change, bool refused);
+  void Compare(ImageView bytes, ImageView held, int32_t start, int32_t length, CardKind kind,
+               size_t always_compared);
 
   TCard& card_;
   int32_t port_;

@@ -54,7 +54,8 @@ void ClearSle4442(TCard& card, int32_t port) {
   const CardImage before = ReadEntry(session, kSle4442);
   Require(!OperatorOf(before, kSle4442), VORN_IS_AN_OPERATOR_CARD);
   const CardImage after = Erased();
-  session.WriteProtected(after, 0, 255, kSle4442, PasswordChange::OfSle4442(before, after, keys));
+  session.WriteProtected(after, 0, 255, kSle4442, PasswordChange::OfSle4442(before, after, keys),
+                         HeldBytes::Of(before, kMarkerStart, kMarkerSize + kEntrySize));
 }
 
 void ClearMeter(TCard& card, int32_t port) {
@@ -97,7 +98,8 @@ void TOperatorCard::WriteOPCard(int32_t port, CardKind kind, int32_t op_no,
   CopyBytes(Slice(after, kMarkerStart, kLength), bytes);
   // A card whose maker has protected the marker's place cannot become an operator card.
   session.WriteProtected(bytes, kMarkerStart, kLength, kind,
-                         PasswordChange::OfSle4442(before, after, keys));
+                         PasswordChange::OfSle4442(before, after, keys),
+                         HeldBytes::Of(before, kMarkerStart, kLength));
 }
 
 void TOperatorCard::ClearCard(int32_t port, int32_t kind_or_type) {

@@ -178,8 +178,25 @@ void TUserCard::WriteUserCard(int32_t port, const RecordList& records, WriteMode
     const bool contact = medium == kAt24c02 || medium == kSle4442;
     ReaderSession session(Card, port, contact ? kSlowBaud : kFastBaud);
     if (has_password) {
-      return session.WriteProtected(Image, 0, length, medium,
-                                    PasswordsFor(before, Image, meter_type, medium, keys));
+      const CardImage composed = Image;
+      HeldBytes held = HeldBytes::Of(before, 0, length);
+      // Whether the records give a byte its value whatever the card held: composed over a card
+      // that held another value there, the image is the same.
+      held.sets = [&](size_t address) {
+        Image = before;
+        Image[address] = LowByte(~Image[address]);
+        claimed_.reset();
+        bool same = false;
+        try {
+          WriteRecords(*this, port, records);
+          same = Image == composed;
+        } catch (const Refusal&) {
+        }
+        Image = composed;
+        return same;
+      };
+      return session.WriteProtected(composed, 0, length, medium,
+                                    PasswordsFor(before, composed, meter_type, medium, keys), held);
     }
     Require(medium != kInfraredShort || !records.HasWater(), VORN_INFRARED_FORM_TOO_SHORT);
     session.Write(Image, 0, length, medium);

@@ -63,7 +63,9 @@ void WriteMemory(ReaderLink& link, Target card, ByteView data, size_t start) {
     const ByteView chunk = PieceAt(data, at, kChunkSize);
     const ReaderReply reply = MemoryCommand(link, card, kWriteChunk,
                                             {TwoBytes(start + at), TwoBytes(chunk.size()), chunk});
-    Expect(!link.dialect().reports_write_status || reply.At(reply.length() - 2) == kChunkWritten);
+    // An SLE4442 takes nothing under a code that it refused, and this reader says so.
+    Require(!link.dialect().reports_write_status || reply.At(reply.length() - 2) == kChunkWritten,
+            card == Target::kSle4442 ? VORN_CARD_WRONG_REPLY : VORN_CARD_FAILED);
   }
 }
 

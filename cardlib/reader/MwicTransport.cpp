@@ -40,7 +40,8 @@ class MwicTransport final : public Transport {
   }
 
   CardResult WriteWithPassword(ImageView buffer, int32_t start, int32_t length,
-                               const Password& password, CardKind kind) override {
+                               const Password& password, CardKind kind,
+                               const CodeShown* /*shown*/) override {
     if (kind != CardKind::kSle4442 || !std::in_range<int16_t>(start)) return VORN_CARD_FAILED;
     if (Mwic_csc_4442(handle_, kCodeSize, password.data()) != 0) return VORN_CARD_REFUSED;
     return Transfer(Mwic_swr_4442, start, length, buffer.data()) == 0 ? VORN_CARD_DONE

@@ -42,9 +42,11 @@ void SerialCard::Write(ByteView data, size_t start) {
 
 void SerialCard::WriteWithCode(ByteView data, size_t start, const Password& code) {
   SendHeader(kWrite, SpeedByte(), CardKind::kSle4442, start, data.size(), code);
+  // Only the reader's letter for it tells a refused code: any other answer went astray on the
+  // line, and the card may have taken the code, or refused it.
   const uint8_t verdict = Send(kAskVerdict);
   Require(verdict != kCodeRefused, VORN_CARD_WRONG_REPLY);
-  Require(verdict == kCodeAccepted, VORN_CARD_REFUSED);
+  Expect(verdict == kCodeAccepted);
   Send(0);
   BeginData();
   SendEach(data);

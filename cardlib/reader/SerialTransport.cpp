@@ -48,7 +48,8 @@ class SerialTransport final : public Transport {
   }
 
   CardResult WriteWithPassword(ImageView buffer, int32_t start, int32_t length,
-                               const Password& password, CardKind /*kind*/) override {
+                               const Password& password, CardKind /*kind*/,
+                               const CodeShown* /*shown*/) override {
     return OnCard(
         [&](SerialCard card) { card.WriteWithCode(Slice(buffer, 0, length), start, password); });
   }

@@ -93,10 +93,11 @@ CardResult TCard::WriteBytes(ImageView buffer, int32_t start, int32_t length, Ca
 }
 
 CardResult TCard::WriteBytesWithPassword(ImageView buffer, int32_t start, int32_t length,
-                                         const Password& password, CardKind kind) {
+                                         const Password& password, CardKind kind,
+                                         const CodeShown* shown) {
   if (!CanMove(start, length, kind)) return VORN_CARD_FAILED;
   if (memory_mode_) return WriteMemory(buffer, start, length);
-  return transport_->WriteWithPassword(buffer, start, length, password, kind);
+  return transport_->WriteWithPassword(buffer, start, length, password, kind, shown);
 }
 
 CardResult TCard::ChangePassword(const Password& from, const Password& to, CardKind kind) {

@@ -28,7 +28,8 @@ class TCard {
   CardResult ReadBytes(ImageSpan buffer, int32_t start, int32_t length, CardKind kind);
   CardResult WriteBytes(ImageView buffer, int32_t start, int32_t length, CardKind kind);
   CardResult WriteBytesWithPassword(ImageView buffer, int32_t start, int32_t length,
-                                    const Password& password, CardKind kind);
+                                    const Password& password, CardKind kind,
+                                    const CodeShown* shown = nullptr);
 
   CardResult ChangePassword(const Password& from, const Password& to, CardKind kind);
 
@@ -36,9 +37,11 @@ class TCard {
   bool ReportsRefusedCode() const { return transport_ && transport_->ReportsRefusedCode(); }
 
   // Whether WriteBytesWithPassword answered that the card refused the code. Each refusal takes one
-  // of an SLE4442's three tries, so the host must check its keys before it tries again. A reader
-  // that does not report a refused code answers VORN_CARD_REFUSED also when its answer to the code
-  // went astray, and VORN_CARD_WRONG_REPLY only when the card showed that it refused it.
+  // of an SLE4442's three tries, so the host must check its keys before it tries again. A serial
+  // reader refuses with its letter for it; MWIC_32 answers VORN_CARD_REFUSED also when its answer
+  // to the code went astray. The USB and HID readers do not tell, and answer VORN_CARD_WRONG_REPLY
+  // where the card kept a byte written under the code: one that ignores a write, and takes no try,
+  // answers so too. A failed exchange is no refusal on any of them.
   bool SaysCodeRefused(CardResult write_result) const {
     return write_result == VORN_CARD_WRONG_REPLY ||
            (ReportsRefusedCode() && write_result == VORN_CARD_REFUSED);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,6 +8,18 @@
 #include "cardlib/reader/CardTypes.h"
 
 namespace vorn::cardlib {
+
+// How an SLE4442 shows that it took the code under which it is written, on a reader that does not
+// say so. The caller has read the card, and reads the range back after the write.
+struct CodeShown {
+  // A byte of the range, outside the chip maker's, and what the card held there.
+  size_t address;
+  uint8_t held;
+  // A byte that the write changes shows it in the read-back. One that it does not change is first
+  // given its complement, and read back at once: the caller gives that byte its value whatever the
+  // card held, so that the call made again after a cut puts it right.
+  bool changed;
+};
 
 // One kind of reader. TCard has made sure that a start and a length are not negative, and that the
 // length fits the buffer.
@@ -24,8 +37,11 @@ class Transport {
 
   virtual CardResult Read(ImageSpan buffer, int32_t start, int32_t length, CardKind kind) = 0;
   virtual CardResult Write(ImageView buffer, int32_t start, int32_t length, CardKind kind) = 0;
+  // Without `shown`, a reader that does not say whether an SLE4442 took the code reads the card
+  // itself, before and after, to show it.
   virtual CardResult WriteWithPassword(ImageView buffer, int32_t start, int32_t length,
-                                       const Password& password, CardKind kind) = 0;
+                                       const Password& password, CardKind kind,
+                                       const CodeShown* shown) = 0;
   virtual CardResult ChangePassword(const Password& from, const Password& to, CardKind kind) = 0;
 
   // Nothing when it cannot be read. A reader without S50 commands gives zeros.

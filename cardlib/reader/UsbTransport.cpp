@@ -1,4 +1,5 @@
 // Reader types 3, 5 and 6: one set of commands, over the USB or the HID link.
+#include <optional>
 #include <utility>
 
 #include "cardlib/reader/CardCommands.h"
@@ -25,41 +26,59 @@ Bytes ReadSle4442(ReaderLink& link, size_t start, size_t length) {
   return {read.begin() + early, read.begin() + early + length};
 }
 
-// The byte by which the card shows that it took the code: one that the write changes, or else one
-// that it is made to change first. A byte that the chip maker protected would show nothing. A byte
-// that the code is derived from, changed alone, would leave a pulled card with a header that gives
-// another code, and is the last choice after those.
-size_t ShowingByte(ByteView held, ByteView data, size_t start) {
+uint8_t ReadSle4442Byte(ReaderLink& link, size_t address) {
+  return ReadSle4442(link, address, 1).front();
+}
+
+// Writes the range. A write that changes no byte first gives the showing byte its complement, and
+// reads it back; one that changes a byte shows a refused code in the caller's read-back, or where
+// the reader with a driver says that the card did not take a chunk.
+void WriteShown(ReaderLink& link, ByteView data, size_t start, const CodeShown& shown) {
+  if (!shown.changed) {
+    const uint8_t complement = LowByte(~shown.held);
+    try {
+      WriteMemory(link, Target::kSle4442, Bytes{complement}, shown.address);
+    } catch (...) {
+      // What the card holds tells, whatever became of the reply.
+      link.DropLateReply();
+    }
+    const uint8_t now = ReadSle4442Byte(link, shown.address);
+    Require(now != shown.held, VORN_CARD_WRONG_REPLY);
+    Expect(now == complement);
+  }
+  WriteMemory(link, Target::kSle4442, data, start);
+}
+
+// The byte by which the card shows that it took the code: the first that the write changes, or
+// else one that is made to change first. A byte that the chip maker protected would show nothing. A
+// byte that the code is derived from, changed alone, would leave a pulled card with a header that
+// gives another code, and is the last choice. Nothing when the range has only the chip maker's.
+std::optional<CodeShown> ShowingByte(ByteView held, ByteView data, size_t start) {
+  std::optional<CodeShown> best;
   const auto rank = [&](size_t i) {
-    const size_t address = start + i;
-    return (sle4442::IsChipMakers(address) ? 4 : 0) + (held[i] == data[i] ? 2 : 0) +
-           (sle4442::CarriesCode(address) ? 1 : 0);
+    return (held[i] == data[i] ? 2 : 0) + (sle4442::CarriesCode(start + i) ? 1 : 0);
   };
-  size_t best = 0;
-  for (size_t i = 1; i < data.size(); ++i) {
-    if (rank(i) < rank(best)) best = i;
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (sle4442::IsChipMakers(start + i)) continue;
+    if (!best || rank(i) < rank(best->address - start)) {
+      best = CodeShown{.address = start + i, .held = held[i], .changed = held[i] != data[i]};
+    }
   }
   return best;
 }
 
-// These readers do not tell whether the card took the code, and a card that did not ignores the
-// write without a word, so a write of bytes that it already holds would pass for one that arrived.
-// One byte of the range is therefore written first with a value that the card does not hold, and
-// read back: unchanged, the card refused the code.
+// A raw write, of which nothing is known: the card is read before, and the showing byte after.
+// Every byte of the range is the caller's, so a write made again puts a cut one right.
 void WriteUnderCode(ReaderLink& link, ByteView data, size_t start) {
   const Bytes held = ReadSle4442(link, start, data.size());
-  const size_t at = ShowingByte(held, data, start);
-  const uint8_t shown = held[at] != data[at] ? data[at] : LowByte(~data[at]);
-  try {
-    WriteMemory(link, Target::kSle4442, Bytes{shown}, start + at);
-  } catch (...) {
-    // What the card holds tells, whatever became of the reply.
-    link.DropLateReply();
-  }
-  const uint8_t now = ReadSle4442(link, start + at, 1).front();
-  Require(now != held[at], VORN_CARD_WRONG_REPLY);
-  Expect(now == shown);
-  WriteMemory(link, Target::kSle4442, data, start);
+  const std::optional<CodeShown> shown = ShowingByte(held, data, start);
+  // Only the chip maker's bytes, which may be protected: nothing shows whether the card took it.
+  if (!shown) return WriteMemory(link, Target::kSle4442, data, start);
+  WriteShown(link, data, start, *shown);
+  const uint8_t now = ReadSle4442Byte(link, shown->address);
+  Require(shown->changed || now == shown->held, VORN_CARD_FAILED);
+  Require(now != shown->held || !shown->changed, VORN_CARD_WRONG_REPLY);
+  Expect(now == data[shown->address - start]);
 }
 
 class UsbTransport final : public Transport {
@@ -76,7 +95,7 @@ class UsbTransport final : public Transport {
 
   void Close() noexcept override { link_.reset(); }
   bool IsOpen() const override { return link_ != nullptr; }
-  // The card shows a refused code instead, in WriteUnderCode.
+  // The card shows a refused code instead, in WriteShown.
   bool ReportsRefusedCode() const override { return false; }
 
   CardResult Read(ImageSpan buffer, int32_t start, int32_t length, CardKind kind) override {
@@ -106,7 +125,8 @@ class UsbTransport final : public Transport {
   }
 
   CardResult WriteWithPassword(ImageView buffer, int32_t start, int32_t length,
-                               const Password& password, CardKind kind) override {
+                               const Password& password, CardKind kind,
+                               const CodeShown* shown) override {
     Settle();
     if (kind == CardKind::kT5557) return Try(WriteT5557, buffer, password);
     if (kind == CardKind::kS50) {
@@ -115,16 +135,19 @@ class UsbTransport final : public Transport {
       return Try(S50WriteBlock, LowByte(start), buffer);
     }
     if (!IsMemoryRange(start, length)) return VORN_CARD_FAILED;
-    // No byte could show whether the card takes the code.
-    if (length == 0) return VORN_CARD_WRONG_REPLY;
-    if (Try(PresentCode, password) != VORN_CARD_DONE) return VORN_CARD_REFUSED;
-    return Try(WriteUnderCode, Slice(buffer, 0, length), start);
+    // The card answers nothing to the code, so a failed exchange here is no refusal.
+    if (Try(PresentCode, password) != VORN_CARD_DONE) return VORN_CARD_FAILED;
+    // Nothing to write, and nothing that could show whether the card takes the code.
+    if (length == 0) return VORN_CARD_DONE;
+    const ByteView data = Slice(buffer, 0, length);
+    if (shown != nullptr) return Try(WriteShown, data, start, *shown);
+    return Try(WriteUnderCode, data, start);
   }
 
   CardResult ChangePassword(const Password& from, const Password& to, CardKind kind) override {
     if (kind == CardKind::kS50) return ChangeSectorKeys(from, to, CardKeys::Load());
     if (kind == CardKind::kT5557) return AsChange(ChangeTagPassword(from, to));
-    if (Try(PresentCode, from) != VORN_CARD_DONE) return VORN_CARD_REFUSED;
+    if (Try(PresentCode, from) != VORN_CARD_DONE) return VORN_CARD_FAILED;
     return AsChange(Try(ChangeCode, to));
   }
 

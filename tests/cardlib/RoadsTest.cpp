@@ -1,6 +1,7 @@
 // What every user card goes through: port modes, detection, the security code and the read-back.
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "simulator/Machine.h"
@@ -233,6 +234,98 @@ TEST_F(Roads, ACardPulledAfterShowingItTookTheCodeKeepsAHeaderThatGivesItsCode) 
     EXPECT_EQ(Write(With(Electric(103), &TEData::OperMode, VORN_SALE)), 0);
     EXPECT_EQ(Dump(card.code), kUsersCode);
     EXPECT_EQ(card.wrong_codes, 0);
+  }
+}
+
+// A code refused counts on the card. A fault in the exchange that presents it is a failure, which
+// the host may repeat, and no refusal, after which it would set a good card aside.
+TEST_F(Roads, AFaultAtTheCodesExchangeIsNoRefusal) {
+  const CardImage users_code{0x03, 0x04, 0x25};
+  const CardImage other_code{1, 2, 3};
+  const CardImage bytes{0x80, 0x81};
+  const struct {
+    const char* name;
+    std::function<int32_t()> call;
+    std::set<int32_t> refusals;
+  } calls[] = {
+      {"sale", [] { return Write(With(Electric(103), &TEData::OperMode, VORN_SALE)); }, {-4}},
+      {"new area code", [] { return WriteNewAreaCode(kPort, 103, 5); }, {-4}},
+      {"raw write",
+       [&] { return WriteCard(kPort, VORN_SLE4442, 32, 2, bytes.data(), users_code.data()); },
+       {-2, -3}},
+      {"change of code",
+       [&] { return ChangePsw(kPort, users_code.data(), other_code.data()); },
+       {-2, -3}},
+  };
+  for (const int reader : {0, 1, 2, 3, 5, 6}) {
+    for (const auto& [name, call, refusals] : calls) {
+      for (const Fault fault : {Fault::kCardPulled, Fault::kReplyCut, Fault::kReplyGarbled,
+                                Fault::kReplyLost, Fault::kWriteIgnored}) {
+        SCOPED_TRACE(testing::Message()
+                     << name << " on reader " << reader << ", fault " << static_cast<int>(fault));
+        UseReader(reader);
+        const auto& card = NewCard();
+        ASSERT_EQ(Write(Electric(103)), 0);
+        Faults().Inject(fault, 0, "present code");
+        const int32_t result = call();
+        sim::Slot().PutBack();
+        EXPECT_TRUE(!refusals.contains(result) || card.wrong_codes > 0) << result;
+      }
+    }
+  }
+}
+
+// The chip maker's bytes may be protected, and a write of no byte changes none: nothing can show
+// whether the card took the code, which is no refusal.
+TEST_F(Roads, ARawWriteThatNoByteCanShowIsNoRefusal) {
+  const CardImage users_code{0x03, 0x04, 0x25};
+  for (const int reader : {3, 5, 6}) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    auto& card = NewCard();
+    card.maker_bytes_protected = true;
+    ASSERT_EQ(Write(Electric(103)), 0);
+    const Bytes opened = card.memory;
+    CardImage makers{};
+    CopyBytes(Slice(opened, 0, 8), makers);
+    EXPECT_EQ(WriteCard(kPort, VORN_SLE4442, 0, 8, makers.data(), users_code.data()), 0);
+    EXPECT_EQ(WriteCard(kPort, VORN_SLE4442, 32, 0, makers.data(), users_code.data()), 0);
+    EXPECT_EQ(card.memory, opened);
+    EXPECT_EQ(card.tries_left, 3);
+  }
+}
+
+// Written again, an opening changes no byte, so the card shows that it takes the code by a byte
+// that it is given for a moment otherwise: one that the opening gives its value whatever the card
+// held. Cut after that byte, the card keeps it, and the opening made again, as the guide says,
+// leaves the card as a clean one does.
+TEST_F(Roads, AnOpeningCutAfterTheByteThatShowsItsCodeIsPutRightByItsRepeat) {
+  const struct {
+    const char* step;
+    size_t skipped;
+    Fault fault;
+  } cases[] = {
+      // The read-back of that byte follows the five reads of the card.
+      {"memory read", 5, Fault::kCardPulled},    {"memory read", 5, Fault::kReplyLost},
+      {"memory read", 5, Fault::kReplyCut},      {"memory read", 5, Fault::kReplyGarbled},
+      {"memory write", 1, Fault::kWriteIgnored}, {"memory write", 1, Fault::kCardPulled},
+  };
+  for (const int reader : {3, 5, 6}) {
+    for (const auto& [step, skipped, fault] : cases) {
+      SCOPED_TRACE(testing::Message() << "reader " << reader << ", " << step << " " << skipped
+                                      << ", fault " << static_cast<int>(fault));
+      UseReader(reader);
+      const auto& card = NewCard();
+      ASSERT_EQ(Write(Water(203)), 0);
+      const Bytes opened = card.memory;
+      Faults().Inject(fault, skipped, step);
+      EXPECT_NE(Write(Water(203)), 0);
+      sim::Slot().PutBack();
+      Faults() = {};
+      EXPECT_EQ(Write(Water(203)), 0);
+      EXPECT_EQ(Dump(card.memory), Dump(opened));
+      EXPECT_EQ(card.wrong_codes, 0);
+    }
   }
 }
 
@@ -474,18 +567,14 @@ TEST_F(Roads, RawBytesGoToAndFromTheCard) {
 TEST_F(Roads, ARawChangeOfACodeThatTheCardRefusesIsNoSuccess) {
   const CardImage factory_code{0xFF, 0xFF, 0xFF};
   const CardImage code{1, 2, 3};
-  const struct {
-    int reader;
-    int refused;
-  } readers[] = {{0, -3}, {4, -3}, {3, -2}, {5, -2}, {6, -2}};
-  for (const auto& [reader, refused] : readers) {
+  for (const int reader : {0, 4, 3, 5, 6}) {
     SCOPED_TRACE(reader);
     UseReader(reader);
     auto& card = NewCard();
     card.code = {0xC8, 0xFF, 0xFF};
     card.memory[255] = 0x5A;
     const Bytes before = card.memory;
-    EXPECT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), refused);
+    EXPECT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), -3);
     EXPECT_EQ(Dump(card.code), "C8 FF FF");
     EXPECT_EQ(card.tries_left, 2);
     EXPECT_EQ(card.memory, before);
@@ -495,6 +584,85 @@ TEST_F(Roads, ARawChangeOfACodeThatTheCardRefusesIsNoSuccess) {
     EXPECT_EQ(Dump(card.code), "01 02 03");
     EXPECT_EQ(card.tries_left, 3);
     EXPECT_EQ(card.memory, before);
+  }
+}
+
+// A change that the reader acknowledged and the card did not take leaves it with the old code: the
+// answer says so, where a host that went on under the new code would spend the card's tries.
+// Presenting the new code to see it takes a try that the next write would take; on the USB and HID
+// readers the old code, presented again to give the last byte back, returns it.
+TEST_F(Roads, AChangedCodeStandsOnlyOnceTheCardTakesIt) {
+  const CardImage factory_code{0xFF, 0xFF, 0xFF};
+  const CardImage code{1, 2, 3};
+  const struct {
+    int reader;
+    const char* step;
+    int tries_left;
+  } cases[] = {{0, "change code", 2},
+               {4, "wsc_4442", 2},
+               {3, "change code", 3},
+               {5, "change code", 3},
+               {6, "change code", 3}};
+  for (const auto& [reader, step, tries_left] : cases) {
+    SCOPED_TRACE(reader);
+    UseReader(reader);
+    auto& card = NewCard();
+    card.memory[255] = 0x5A;
+    const Bytes before = card.memory;
+    Faults().Inject(Fault::kWriteIgnored, 0, step);
+    EXPECT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), -4);
+    EXPECT_EQ(Dump(card.code), "FF FF FF");
+    EXPECT_EQ(card.tries_left, tries_left);
+    EXPECT_EQ(card.memory, before);
+
+    // A lost answer to the change does not hide one that the card took.
+    Faults().Inject(Fault::kReplyLost, 0, step);
+    EXPECT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), 0);
+    EXPECT_EQ(Dump(card.code), "01 02 03");
+    EXPECT_EQ(card.memory, before);
+  }
+}
+
+// On the USB and HID readers a fault at a code's exchange is no refusal, and a change never answers
+// 0 with the last byte complemented. After -1 the guide has the host give that byte back, as it
+// read it before, under the new code, or else under the old one, and then change the code again.
+TEST_F(Roads, ARawChangeOfACodeThatFailsIsNoRefusalAndIsPutRight) {
+  const CardImage factory_code{0xFF, 0xFF, 0xFF};
+  const CardImage code{1, 2, 3};
+  const CardImage last_byte{0x5A};
+  const struct {
+    const char* step;
+    size_t skipped;
+    Fault fault;
+  } cases[] = {
+      {"present code", 0, Fault::kCardPulled},   {"present code", 0, Fault::kReplyLost},
+      {"present code", 0, Fault::kReplyGarbled}, {"present code", 0, Fault::kReplyCut},
+      {"present code", 1, Fault::kCardPulled},   {"present code", 2, Fault::kReplyLost},
+      {"memory write", 1, Fault::kWriteIgnored}, {"memory write", 1, Fault::kCardPulled},
+      {"memory read", 2, Fault::kReplyLost},     {"memory read", 2, Fault::kReplyGarbled},
+  };
+  for (const int reader : {3, 5, 6}) {
+    for (const auto& [step, skipped, fault] : cases) {
+      SCOPED_TRACE(testing::Message() << "reader " << reader << ", " << step << " " << skipped
+                                      << ", fault " << static_cast<int>(fault));
+      UseReader(reader);
+      auto& card = NewCard();
+      card.memory[255] = last_byte[0];
+      Faults().Inject(fault, skipped, step);
+      EXPECT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), -1);
+      sim::Slot().PutBack();
+      EXPECT_LE(card.wrong_codes, 1);
+
+      const int32_t back = WriteCard(kPort, VORN_SLE4442, 255, 1, last_byte.data(), code.data());
+      if (back != 0) {
+        ASSERT_EQ(back, -2);
+        ASSERT_EQ(WriteCard(kPort, VORN_SLE4442, 255, 1, last_byte.data(), factory_code.data()), 0);
+        ASSERT_EQ(ChangePsw(kPort, factory_code.data(), code.data()), 0);
+      }
+      EXPECT_EQ(Dump(card.code), "01 02 03");
+      EXPECT_EQ(card.memory[255], last_byte[0]);
+      EXPECT_EQ(card.tries_left, 3);
+    }
   }
 }
 

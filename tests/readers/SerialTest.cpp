@@ -93,7 +93,8 @@ TEST(SerialReader, FaultsGiveTheirCodes) {
       {kAt24c02, kRead, "serial command", Fault::kReplyGarbled, -1},
       {kAt24c02, kWrite, "memory write", Fault::kReplyLost, -1},
       {kAt24c02, kWrite, "memory write", Fault::kReplyGarbled, 0},
-      {kSle4442, kWrite, "present code", Fault::kReplyGarbled, -3},
+      // Only the reader's letter for it is a refusal.
+      {kSle4442, kWrite, "present code", Fault::kReplyGarbled, -1},
       {kSle4442, kWrite, "present code", Fault::kReplyLost, -1},
       {kSle4442, kChange, "serial command", Fault::kReplyGarbled, -4},
       {kSle4442, kChange, "present code", Fault::kReplyGarbled, 0},

@@ -42,20 +42,23 @@ TEST(UsbReaders, BothSendTheseFramesWithTheirOwnPauses) {
       {kAt24c02, Reading(0, 0), {}, 100, 100},
       {kAt24c02, Writing(305, 2), {"01 0B 02 01 31 01 02 00 80 81 FF"}, 50, 0},
       {kSle4442, Reading(5, 4), {"01 09 04 00 04 00 05 00 C8"}, 150, 100},
-      // The card shows by byte 32 that it took the code, which is read from one byte early.
+      // The card shows by byte 32, read back, that it took the code. Both reads begin one byte
+      // early.
       {kSle4442,
        Writing(32, 2),
-       {present, "01 09 04 00 1F 00 03 00 D5", "01 0A 04 01 20 00 01 00 80 6A",
-        "01 09 04 00 1F 00 02 00 D4", "01 0B 04 01 20 00 02 00 80 81 E9"},
-       550,
+       {present, "01 09 04 00 1F 00 03 00 D5", "01 0B 04 01 20 00 02 00 80 81 E9",
+        "01 09 04 00 1F 00 02 00 D4"},
+       500,
        300},
-      // It holds 80 81 already, so byte 128 is made to hold 7F for a moment.
+      // It holds 80 81 already, so byte 128 is made to hold 7F for a moment, and is read back
+      // again once it holds 80 again.
       {kSle4442,
        Writing(128, 2),
        {present, "01 09 04 00 7F 00 03 00 B5", "01 0A 04 01 80 00 01 00 7F 35",
-        "01 09 04 00 7F 00 02 00 B4", "01 0B 04 01 80 00 02 00 80 81 49"},
-       550,
-       300},
+        "01 09 04 00 7F 00 02 00 B4", "01 0B 04 01 80 00 02 00 80 81 49",
+        "01 09 04 00 7F 00 02 00 B4"},
+       700,
+       400},
       {kSle4442, Changing(), {present, "01 08 04 03 A1 B2 C3 1B"}, 100, 0},
       {kT5557, Reading(7, 1), {"01 09 07 00 00 00 18 00 D2"}, 150, 100},
       {kT5557,
@@ -172,15 +175,18 @@ TEST(UsbReaders, RefusalsAndLostRepliesGiveTheirCodes) {
     int32_t usb, hid;
     size_t skipped = 0;  // Steps of that name before the one whose reply is lost.
   } cases[] = {
-      {kSle4442, Writing(32, 2), "present code", -3, -3},
-      // The first write is of the byte by which the card shows that it took the code, and the card
-      // tells so without the reply.
-      {kSle4442, Writing(32, 2), "memory write", 0, 0},
-      {kSle4442, Writing(32, 2), "memory write", -1, -1, 1},
+      // The card says nothing to a code, so a lost reply is no refusal.
+      {kSle4442, Writing(32, 2), "present code", -1, -1},
+      {kSle4442, Writing(32, 2), "memory write", -1, -1},
+      // Where the card holds the bytes already, the first write is of the byte by which it shows
+      // that it took the code, and the card tells so without the reply.
+      {kSle4442, Writing(128, 2), "memory write", 0, 0},
+      {kSle4442, Writing(128, 2), "memory write", -1, -1, 1},
       {kSle4442, Writing(32, 2, kOther), "none", -2, -2},
-      {kSle4442, Writing(128, 2, kOther), "none", -2, -2},  // It holds those bytes already.
-      {kSle4442, Writing(32, 0), "none", -2, -2},
-      {kSle4442, Changing(), "present code", -3, -3},
+      {kSle4442, Writing(128, 2, kOther), "none", -2, -2},
+      // Nothing to write, and nothing to show.
+      {kSle4442, Writing(32, 0), "none", 0, 0},
+      {kSle4442, Changing(), "present code", -1, -1},
       {kSle4442, Changing(), "change code", -4, -4},
       {kT5557, Writing(0, 24), "t5557 write", -1, -1},
       {kT5557, Changing({}, kOther), "t5557 configure", -4, -4},

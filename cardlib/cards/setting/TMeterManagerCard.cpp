@@ -39,7 +39,7 @@ void WriteSle4442(TCard& reader, int32_t port, ImageView image, Range range) {
   session.WriteProtected(
       From(image, range.start), range.start, range.length, kSle4442,
       PasswordChange::OfSle4442(held, writes_header ? image : ImageView(held), keys),
-      kAlwaysCompared);
+      HeldBytes::Of(held, 6, 10), kAlwaysCompared);
 }
 
 Password TagPassword(ByteView header, const CardKeys& keys) {
@@ -56,7 +56,8 @@ void WriteTag(ReaderSession session, ImageView image, size_t zeros, decltype(Tag
   session.WriteProtected(image, 0, t5557::kCardSize, kT5557,
                          {.old_header = header,
                           .from = PasswordOfBlankLookingTag(header, keys).value_or(usual),
-                          .to = derive(PasswordChange::HeaderOf(image, kT5557), keys)});
+                          .to = derive(PasswordChange::HeaderOf(image, kT5557), keys)},
+                         {});
 }
 
 void WriteS50(TCard& reader, int32_t port, ImageView image, int32_t length, bool scrambled) {
