@@ -104,6 +104,7 @@ void CALLBACK CallInAndClose(HWND /*window*/, UINT /*message*/, UINT_PTR timer, 
 }
 
 TEST(ThreadsOnWindows, ACallFromAWindowMessageDuringACallIsRefused) {
+  const Deadline deadline;
   const BuiltLibrary library;
   ASSERT_TRUE(library.IsLoaded());
   TPubData pub{};
@@ -157,6 +158,7 @@ void CALLBACK CallControlAndClose(HWND /*window*/, UINT /*message*/, UINT_PTR ti
 
 // The control's methods that reach no card library of ours refuse alike.
 TEST(ThreadsOnWindows, AControlMethodFromAWindowMessageDuringACallIsRefused) {
+  const Deadline deadline;
   const platform::ComScope com;
   SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器1端口=1\n读卡器8端口=1\n");
   sim::MwicReader().port = 1;

@@ -71,6 +71,7 @@ TEST_F(ControlThreads, EachSaleIsOnTheCardAsItsRequestLeftIt) {
 }
 
 TEST_F(ControlThreads, AMethodCalledFromAWindowMessageDuringAWaitDoesNothing) {
+  const Deadline deadline;
   OpenedCard();
   ASSERT_EQ(Sell(SaleOf(1)), 1);
   const Bytes second = sim::Slot().Find<sim::Sle4442>()->memory;
@@ -117,6 +118,7 @@ TEST_F(ControlThreads, AMethodCalledFromAWindowMessageDuringAWaitDoesNothing) {
 // control refuses every method before it reaches a reader or another maker's library, as the card
 // library refuses the calls that the control makes into it.
 TEST_F(ControlThreads, AMethodCalledFromAWindowMessageOfACardLibraryCallDoesNothing) {
+  const Deadline deadline;
   const Bytes sold = OpenedCard().memory;
   // A contact reader that GetMacInfo, CheckReader and the SLE4442 maker would find, were they let
   // in.
