@@ -1,5 +1,7 @@
 #include "com/Automation.h"
 
+#include <dispex.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <optional>
@@ -142,10 +144,12 @@ class Matched {
     if (given.rgvarg == nullptr || named_ > given.cArgs) named_ = count_ = 0;
   }
 
-  // A named argument that the member has no parameter for.
+  // A named argument that the member has no parameter for. Some script engines name the object
+  // that they call through as well.
   std::optional<UINT> UnknownName() const {
     for (UINT named = 0; named < named_; ++named) {
-      if (ParameterOf(given_.rgdispidNamedArgs[named]) == count_) return named;
+      const DISPID name = given_.rgdispidNamedArgs[named];
+      if (name != DISPID_THIS && ParameterOf(name) == count_) return named;
     }
     return std::nullopt;
   }
@@ -194,7 +198,8 @@ HRESULT __stdcall Invoke(Dual* self, DISPID id, REFIID /*reserved*/, LCID /*loca
     // Wine's DispInvoke passes over a name that it does not know, as Windows' does not.
     if (const auto unknown = member ? Matched(*member, given).UnknownName() : std::nullopt) {
       answer = DISP_E_PARAMNOTFOUND;
-      return name_bad_argument(*unknown);
+      name_bad_argument(*unknown);
+      return;
     }
     CompleteArguments complete(served, id, given);
     UINT counted_in_full = 0;
