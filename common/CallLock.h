@@ -7,8 +7,10 @@
 
 namespace vorn {
 
-// Each library holds one of its own: a library that calls another holds its lock while the other
-// takes its own, and neither is then re-entered.
+// Each library that takes calls from any thread holds one of its own: the card library, the
+// control, kestcard, tagrd32 and keldll. Tessmeter holds none, since its objects belong to the
+// thread that made them. A library that calls another holds its lock while the other takes its own,
+// and neither is then re-entered.
 //
 // A call that arrives on the thread whose call is still running (from a window message that a
 // wait dispatches) is refused before it does anything: waiting for the running call would never
@@ -20,7 +22,8 @@ class CallLock {
   template <class Refused, class Work>
   auto Run(const Refused& refused, Work&& work) -> decltype(work()) {
     const std::thread::id self = std::this_thread::get_id();
-    // Only this thread ever stores its own id, so it reads it back only while it holds the lock.
+    // Read without the lock: only this thread ever stores its own id, and clears it before it lets
+    // the lock go, so it finds its own id here only while it holds the lock.
     if (owner_.load(std::memory_order_relaxed) == self) return refused;
     const std::lock_guard lock(mutex_);
     const Owner owner(owner_, self);

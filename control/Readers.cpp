@@ -51,7 +51,7 @@ class MagneticReader {
 
 // Each answers a call from inside a running one with its own failure, having opened nothing.
 std::string GetMacInfo() {
-  return ControlCalls().Run(std::string(), [] {
+  return RunAlone(std::string(), [] {
     const ContactReader reader(0);
     std::array<uint8_t, 40> memory{};
     if (!reader.IsOpen() || Mwic_srd_eeprom(reader.handle(), 0, memory.size(), memory.data()) < 0) {
@@ -63,14 +63,14 @@ std::string GetMacInfo() {
 
 std::string CheckReader() {
   constexpr char kNone[] = "000";
-  return ControlCalls().Run(std::string(kNone), [&] {
+  return RunAlone(std::string(kNone), [&] {
     return std::string(std::ranges::any_of(ListSerialPorts(), HasReader) ? "100" : kNone);
   });
 }
 
 std::variant<std::string, int32_t> Mag_ReadCardID() {
   using Answer = std::variant<std::string, int32_t>;
-  return ControlCalls().Run(Answer(kCallInProgress), [] {
+  return RunAlone(Answer(kCallInProgress), [] {
     return Answered([]() -> Answer {
       const MagneticReader reader;
       TrackBuffer buffer{};
@@ -86,7 +86,7 @@ int32_t Mag_WriteCardID(std::string_view text) {
   // The library takes the text up to its first NUL, so the card would hold less than was asked.
   if (gbk.size() >= buffer.size() || gbk.find('\0') != std::string::npos) return kFailed;
   std::ranges::copy(gbk, buffer.begin());
-  return ControlCalls().Run(kCallInProgress, [&] {
+  return RunAlone(kCallInProgress, [&] {
     return Answered([&] {
       const MagneticReader reader;
       RequireMagneticDone(ICcard_Wcard(buffer.data(), kTrack));

@@ -71,7 +71,7 @@ std::string ServeAlone(const CardMethod& method, std::string_view request) {
 std::string Serve(const CardMethod& method, std::string_view request) {
   const std::string refused =
       FormatResult(TCardInfo::IsJson(request), kCallInProgress, method.failed);
-  return ControlCalls().Run(refused, [&] { return ServeAlone(method, request); });
+  return RunAlone(refused, [&] { return ServeAlone(method, request); });
 }
 
 }  // namespace
@@ -80,6 +80,10 @@ CallLock& ControlCalls() {
   static CallLock calls;
   return calls;
 }
+
+// The card library refuses an image that is not there, having done nothing, and a call from
+// inside one of its own calls before it looks at any argument.
+bool CardLibraryCallInProgress() { return GetCardData(nullptr) == VORN_CALL_IN_PROGRESS; }
 
 std::string ReadCard(std::string_view request) { return Serve(kReadCard, request); }
 std::string WriteCard(std::string_view request) { return Serve(kWriteCard, request); }
@@ -107,17 +111,17 @@ std::string ServeFunctionCard(std::string_view request) {
 std::string WriteFunctionCard(std::string_view request) {
   const std::string refused =
       FormatResult(TfuncCard::IsJson(request), kCallInProgress, kReadErrorText);
-  return ControlCalls().Run(refused, [&] { return ServeFunctionCard(request); });
+  return RunAlone(refused, [&] { return ServeFunctionCard(request); });
 }
 
 int32_t BindUser(int64_t user_id) {
-  return ControlCalls().Run(
-      kCallInProgress, [&] { return OwnBindUser(kServicePort.Port(LoadReaderPorts()), user_id); });
+  return RunAlone(kCallInProgress,
+                  [&] { return OwnBindUser(kServicePort.Port(LoadReaderPorts()), user_id); });
 }
 
 int64_t GetBindUser() {
-  return ControlCalls().Run(int64_t{kCallInProgress},
-                            [] { return OwnGetBindUser(kServicePort.Port(LoadReaderPorts())); });
+  return RunAlone(int64_t{kCallInProgress},
+                  [] { return OwnGetBindUser(kServicePort.Port(LoadReaderPorts())); });
 }
 
 std::string WriteCardNewArea(std::string_view meter_type, std::string_view area_code) {
@@ -125,7 +129,7 @@ std::string WriteCardNewArea(std::string_view meter_type, std::string_view area_
     if (code == VORN_OK) return FormatResult(false, kSuccessId, "ok");
     return ResultTag(code, kReadErrorText) + "\n\r</Result> ";
   };
-  return ControlCalls().Run(answer(kCallInProgress), [&] {
+  return RunAlone(answer(kCallInProgress), [&] {
     return answer(WriteNewAreaCode(kServicePort.Port(LoadReaderPorts()),
                                    ParseInt32(meter_type).value_or(103),
                                    ParseInt32(area_code).value_or(1)));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "common/CallLock.h"
@@ -12,9 +13,23 @@
 namespace vorn::control {
 
 // Every method below runs alone, under this lock of the control's own; the card library has
-// another. A method called from a window message while one on the same thread is in progress
-// answers kCallInProgress in its own form, having done nothing.
+// another. A method called from a window message while one on the same thread is in progress,
+// the control's or a call of the host's own into the card library, answers kCallInProgress in its
+// own form, having done nothing.
 CallLock& ControlCalls();
+
+// Whether a call into the card library is in progress on this thread. One on another thread is
+// waited for.
+bool CardLibraryCallInProgress();
+
+// What `work` answers, run under ControlCalls(); or `refused` for a call from inside a running one.
+template <class Refused, class Work>
+auto RunAlone(const Refused& refused, Work&& work) -> decltype(work()) {
+  // Before the lock: a host's thread that holds the card library would otherwise wait here for
+  // another thread's method, which waits for the card library.
+  if (CardLibraryCallInProgress()) return refused;
+  return ControlCalls().Run(refused, std::forward<Work>(work));
+}
 
 // These take an XML or JSON request and answer in its notation. A request that is no text at all
 // is handed over as an empty one, and is answered as unreadable.

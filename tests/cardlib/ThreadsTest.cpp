@@ -125,6 +125,7 @@ TEST_F(Threads, EachComposedImageIsComposedFromItsOwnRecords) {
 }
 
 TEST_F(Threads, ACallFromAWindowMessageDuringAWaitIsRefusedWithoutTouchingTheReader) {
+  const Deadline deadline;
   UseReader(kHid);
   auto& card = sim::Slot().Insert<sim::Sle4442>();
   ASSERT_EQ(Write(SaleOf(0)), 0);

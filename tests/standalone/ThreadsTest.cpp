@@ -93,6 +93,7 @@ TEST(KestcardThreads, SalesRunOneAfterAnother) {
 }
 
 TEST(KestcardThreads, ACallFromInsideOneInProgressIsRefusedAsAPortInUse) {
+  const Deadline deadline;
   InsertUserCard();
   ASSERT_EQ(Sell(1), KEST_OK);
   const Bytes sold = TagData();
@@ -148,6 +149,7 @@ TEST(KeldllThreads, CallsRunOneAfterAnother) {
 }
 
 TEST(KeldllThreads, ACallFromInsideOneInProgressTouchesNeitherLogNorCard) {
+  const Deadline deadline;
   InsertBlankTag();
   std::string nested = "(not called)";
   RfReader().host_message = [&] {
@@ -204,6 +206,7 @@ TEST_F(Tagrd32Threads, CommandsOnOneHandleRunOneAfterAnother) {
 }
 
 TEST_F(Tagrd32Threads, ACommandFromInsideOneInProgressSendsNothing) {
+  const Deadline deadline;
   const Bytes data = Hex("D1 D2 D3 D4");
   std::vector<int32_t> nested;
   device.host_message = [&] {

@@ -8,8 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "com/Description.h"
+#include "com/Owners.h"
 #include "include/VornMeter.h"
+#include "platform/System.h"
+#include "simulator/Scripted.h"
 #include "simulator/cards/MemoryCards.h"
+#include "simulator/readers/MwicReader.h"
 #include "tests/support/InStep.h"
 #include "tests/support/Support.h"
 
@@ -44,6 +49,7 @@ class BuiltLibrary {
   HMODULE module_;
 };
 
+using com::Variant;
 using Composed = std::array<uint8_t, VORN_CARD_SIZE + 8>;
 
 TEST(ThreadsOnWindows, EachComposedImageIsComposedFromItsOwnRecords) {
@@ -98,6 +104,7 @@ void CALLBACK CallInAndClose(HWND /*window*/, UINT /*message*/, UINT_PTR timer, 
 }
 
 TEST(ThreadsOnWindows, ACallFromAWindowMessageDuringACallIsRefused) {
+  const Deadline deadline;
   const BuiltLibrary library;
   ASSERT_TRUE(library.IsLoaded());
   TPubData pub{};
@@ -107,6 +114,67 @@ TEST(ThreadsOnWindows, ACallFromAWindowMessageDuringACallIsRefused) {
             VORN_TRANSFER_FAILED);
   EXPECT_EQ(nested, std::vector<int32_t>(2, VORN_CALL_IN_PROGRESS));
   EXPECT_EQ(library.Find<decltype(CloseComm)>("CloseComm")(), 0);
+}
+
+// The control, as a host that has not registered it makes one.
+Variant CallControl(DISPID method, std::vector<VARIANT> arguments = {}) {
+  const HMODULE module = LoadLibraryW(L"Cardix.ocx");
+  const auto get_class = reinterpret_cast<decltype(&DllGetClassObject)>(
+      reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+  constexpr CLSID kControl = com::Guid("23f00cbb-5841-4203-ac52-82e7c7819d3d");
+  com::Ptr<IClassFactory> factory;
+  com::Ptr<IDispatch> control;
+  Variant answer;
+  if (get_class != nullptr &&
+      SUCCEEDED(get_class(kControl, IID_IClassFactory, factory.ReceiveVoid()))) {
+    factory->CreateInstance(nullptr, IID_IDispatch, control.ReceiveVoid());
+  }
+  DISPPARAMS parameters{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
+  if (control) {
+    control->Invoke(method, IID_NULL, 0, DISPATCH_METHOD, &parameters, &answer, nullptr, nullptr);
+  }
+  control = {};
+  factory = {};
+  FreeLibrary(module);
+  return answer;
+}
+
+std::vector<std::string> control_answers;
+
+void CALLBACK CallControlAndClose(HWND /*window*/, UINT /*message*/, UINT_PTR timer,
+                                  DWORD /*time*/) {
+  HWND dialog = FindWindowW(nullptr, L"请选择所读卡型");
+  if (dialog == nullptr) return;
+  KillTimer(nullptr, timer);
+  const Variant contact_maker(R"({"VendorID":16})"), touch_maker(R"({"VendorID":10})");
+  const auto said = [](const Variant& answer) {
+    return std::to_string(answer.vt) + " " + com::TextOf(answer);
+  };
+  control_answers = {said(CallControl(0xDE)), said(CallControl(0xE3)),
+                     said(CallControl(0xDC, {contact_maker})),
+                     said(CallControl(0xDC, {touch_maker}))};
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+// The control's methods that reach no card library of ours refuse alike.
+TEST(ThreadsOnWindows, AControlMethodFromAWindowMessageDuringACallIsRefused) {
+  const Deadline deadline;
+  const platform::ComScope com;
+  SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器1端口=1\n读卡器8端口=1\n");
+  sim::MwicReader().port = 1;
+  sim::Outside().Script("ICcard_dll.Init_com", 1);
+  const BuiltLibrary library;
+  ASSERT_TRUE(library.IsLoaded());
+  TPubData pub{};
+  pub.AreaCode = 1;
+  SetTimer(nullptr, 0, 50, CallControlAndClose);
+  EXPECT_EQ(library.Find<decltype(ReadPubData)>("ReadPubData")(VORN_PORT_OPENED, &pub, 1),
+            VORN_TRANSFER_FAILED);
+  EXPECT_EQ(control_answers,
+            (std::vector<std::string>{"8 000", "3 -50",
+                                      R"(8 {"Result" : -50,"Message" : "Read Card Error"})",
+                                      R"(8 {"Result" : -50,"Message" : "Read Card Error"})"}));
+  EXPECT_TRUE(sim::Outside().calls.empty());
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ TEST_F(ControlThreads, EachSaleIsOnTheCardAsItsRequestLeftIt) {
 }
 
 TEST_F(ControlThreads, AMethodCalledFromAWindowMessageDuringAWaitDoesNothing) {
+  const Deadline deadline;
   OpenedCard();
   ASSERT_EQ(Sell(SaleOf(1)), 1);
   const Bytes second = sim::Slot().Find<sim::Sle4442>()->memory;
@@ -114,23 +115,45 @@ TEST_F(ControlThreads, AMethodCalledFromAWindowMessageDuringAWaitDoesNothing) {
 }
 
 // A host that calls the card library itself, and a control from a window message of that call: the
-// card library refuses the control's calls, and the control must then try no other reader.
+// control refuses every method before it reaches a reader or another maker's library, as the card
+// library refuses the calls that the control makes into it.
 TEST_F(ControlThreads, AMethodCalledFromAWindowMessageOfACardLibraryCallDoesNothing) {
+  const Deadline deadline;
   const Bytes sold = OpenedCard().memory;
+  // A contact reader that GetMacInfo, CheckReader and the SLE4442 maker would find, were they let
+  // in.
+  sim::MwicReader().eeprom.fill('x');
+  sim::Machine().serial_port_names = {"COM1"};
+  const int32_t handles = sim::MwicReader().last_handle;
   std::vector<int> ids;
+  std::vector<std::string> answers;
+  std::vector<int64_t> codes;
   sim::Machine().host_message = [&] {
-    ids = {IdOf(control::ReadCard_ID(CardRequest(kJson, {}))),
-           IdOf(control::ReadCard(CardRequest(kXml, {}))), Sell(SaleOf(0))};
+    ids = {IdOf(control::ReadCard(CardRequest(kXml, {}))), Sell(SaleOf(0)),
+           IdOf(control::WriteFunctionCard(FunctionRequest(kJson, {})))};
+    for (const int vendor : {0, 1, 10, 13, 14, 15, 16, 17, 18, 20, 24, 25, 27}) {
+      ids.push_back(IdOf(control::ReadCard_ID(R"({"VendorID": )" + std::to_string(vendor) + "}")));
+    }
+    answers = {control::WriteCardNewArea("103", "9"), control::GetMacInfo(),
+               control::CheckReader()};
+    codes = {control::BindUser(1), control::GetBindUser(),
+             std::get<int32_t>(control::Mag_ReadCardID()), control::Mag_WriteCardID("1")};
   };
+  SaveSettings("XSystem.ini", "[读卡器设置]\n读卡器0端口=1\n读卡器1端口=1\n读卡器6端口=1\n");
   ASSERT_EQ(OpenComm(kPort), 0);
   TPubData pub{};
   pub.MeterType = 103;
   pub.AreaCode = 7;
   EXPECT_EQ(ReadPubData(VORN_PORT_OPENED, &pub, 1), 0);
   EXPECT_EQ(CloseComm(), 0);
-  EXPECT_EQ(ids, std::vector<int>(3, VORN_CALL_IN_PROGRESS));
+  EXPECT_EQ(ids, std::vector<int>(16, VORN_CALL_IN_PROGRESS));
+  EXPECT_EQ(answers,
+            (std::vector<std::string>{
+                "<Result ID=\"-50\" Message=\"Read Card Error\">\n\r</Result> ", "", "000"}));
+  EXPECT_EQ(codes, std::vector<int64_t>(4, VORN_CALL_IN_PROGRESS));
   EXPECT_EQ(sim::Slot().Find<sim::Sle4442>()->memory, sold);
   EXPECT_TRUE(sim::Outside().calls.empty());
+  EXPECT_EQ(sim::MwicReader().last_handle, handles);
 }
 
 }  // namespace

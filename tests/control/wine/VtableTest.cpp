@@ -89,6 +89,41 @@ TEST_F(Vtable, BadArgumentsAreAnsweredOrFailWithErrorInformation) {
   EXPECT_EQ(Query<ISupportErrorInfo>(control.Get())->InterfaceSupportsErrorInfo(kControlId), S_OK);
 }
 
+// What IDispatch::Invoke answers, with the arguments as DISPPARAMS lists them (the named ones
+// first, then the others from the last), and the index that it gives of the wrong one (0xDEAD for
+// none).
+std::pair<HRESULT, UINT> Refusal(DISPID member, WORD flags, std::vector<VARIANT> arguments,
+                                 std::vector<DISPID> names = {}) {
+  DISPPARAMS parameters{arguments.data(), names.data(), static_cast<UINT>(arguments.size()),
+                        static_cast<UINT>(names.size())};
+  UINT bad_argument = 0xDEAD;
+  Variant result;
+  const HRESULT answer =
+      Query<IDispatch>(NewControl().Get())
+          ->Invoke(member, IID_NULL, 0, flags, &parameters, &result, nullptr, &bad_argument);
+  return {answer, bad_argument};
+}
+
+TEST_F(Vtable, AWrongArgumentIsNamedByItsPlaceAmongTheCallersOwn) {
+  SAFEARRAY* numbers = SafeArrayCreateVector(VT_I4, 0, 2);
+  VARIANT wrong{};
+  wrong.vt = VT_ARRAY | VT_I4;
+  wrong.parray = numbers;
+  const Variant area("7"), type("103");
+  constexpr DISPID kPixelsPerInch = 0xCE;
+  constexpr DISPID kWriteCardNewArea = 0xE2;
+  EXPECT_EQ(Refusal(kPixelsPerInch, DISPATCH_PROPERTYPUT, {wrong}, {DISPID_PROPERTYPUT}),
+            std::pair(DISP_E_TYPEMISMATCH, 0u));
+  // A name that the method has no parameter for, in each place.
+  EXPECT_EQ(Refusal(kWriteCardNewArea, DISPATCH_METHOD, {area, type}, {1, 9}),
+            std::pair(DISP_E_PARAMNOTFOUND, 1u));
+  EXPECT_EQ(Refusal(kWriteCardNewArea, DISPATCH_METHOD, {area, type}, {9, 0}),
+            std::pair(DISP_E_PARAMNOTFOUND, 0u));
+  EXPECT_EQ(Refusal(kWriteCardNewArea, DISPATCH_METHOD, {area, type}, {7}),
+            std::pair(DISP_E_PARAMNOTFOUND, 0u));
+  SafeArrayDestroy(numbers);
+}
+
 // A BSTR holds its length, and so may hold a NUL, where the parsers would stop reading.
 TEST_F(Vtable, ARequestThatHoldsANulIsRefused) {
   using X = IVornMeterX;

@@ -137,6 +137,13 @@ TEST_F(Client, AMissingIBFS32IsAnAnswerOrAFailedCall) {
   SetEnvironmentVariableW(L"PATH", path.c_str());
 }
 
+VARIANT ByReference(VARTYPE type, void* variable) {
+  VARIANT argument{};
+  argument.vt = type | VT_BYREF;
+  argument.byref = variable;
+  return argument;
+}
+
 TEST_F(Client, TheDriverTakesArraysAndOptionalArguments) {
   const auto& memory = sim::Slot().Insert<sim::DS1961>().memory;
   const Ptr meter = NewMeter();
@@ -147,12 +154,6 @@ TEST_F(Client, TheDriverTakesArraysAndOptionalArguments) {
   Check(
       CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, driver.ReceiveVoid()));
 
-  const auto by_reference = [](VARTYPE type, void* variable) {
-    VARIANT argument{};
-    argument.vt = type | VT_BYREF;
-    argument.byref = variable;
-    return argument;
-  };
   const auto invoke = [&](DISPID id, std::vector<VARIANT> arguments) {
     std::ranges::reverse(arguments);
     DISPPARAMS parameters{arguments.data(), nullptr, arguments.size(), 0};
@@ -161,14 +162,14 @@ TEST_F(Client, TheDriverTakesArraysAndOptionalArguments) {
     return com::TextOf(result);
   };
   const com::Variant code("12345678"), record("25N"), password("password");
-  const VARIANT session = by_reference(VT_I4, &sim::TouchReader().last_session);
+  const VARIANT session = ByReference(VT_I4, &sim::TouchReader().last_session);
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, 129);
-  const VARIANT buffer = by_reference(VT_ARRAY | VT_UI1, &array);
+  const VARIANT buffer = ByReference(VT_ARRAY | VT_UI1, &array);
   const auto bytes = [&] { return com::Marshal<Bytes>::Load(array); };
   BSTR com_info = nullptr;
 
   invoke(0x60030008, {session, com::Variant(int32_t{0x33})});
-  EXPECT_EQ(invoke(0x60030001, {session, code, record, by_reference(VT_BSTR, &com_info), password}),
+  EXPECT_EQ(invoke(0x60030001, {session, code, record, ByReference(VT_BSTR, &com_info), password}),
             "0");
   EXPECT_EQ(com::View(com_info), L"        ");
   EXPECT_EQ(invoke(0x6003000c, {session, buffer}), "0");
@@ -179,6 +180,62 @@ TEST_F(Client, TheDriverTakesArraysAndOptionalArguments) {
   EXPECT_EQ(invoke(0x60030011, {buffer}), "32 35 4E ");
   SafeArrayDestroy(array);
   SysFreeString(com_info);
+}
+
+// What IDispatch::Invoke answers for a call with these arguments, first to last, and the index
+// that it gives of the wrong one (0xDEAD where it gives none).
+std::pair<HRESULT, UINT> Refusal(IDispatch* object, DISPID member, std::vector<VARIANT> arguments) {
+  std::ranges::reverse(arguments);
+  DISPPARAMS parameters{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
+  UINT bad_argument = 0xDEAD;
+  com::Variant result;
+  const HRESULT answer = object->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result,
+                                        nullptr, &bad_argument);
+  return {answer, bad_argument};
+}
+
+// No parameter takes an array of numbers. COM counts the arguments from the last, and a caller that
+// leaves an optional one out is told the place of the wrong one among those that it gave.
+TEST_F(Client, AWrongArgumentIsNamedByItsPlaceAmongTheCallersOwn) {
+  SAFEARRAY* numbers = SafeArrayCreateVector(VT_I4, 0, 2);
+  VARIANT wrong{};
+  wrong.vt = VT_ARRAY | VT_I4;
+  wrong.parray = numbers;
+  const com::Variant type("E"), code("12345678"), text("x"), size(int32_t{15}), water(int32_t{5});
+  const std::vector<VARIANT> opening{type, size, code, water, water, water};
+  const Ptr meter = NewMeter();
+  for (size_t place = 0; place < opening.size(); ++place) {
+    std::vector<VARIANT> arguments = opening;
+    arguments[place] = wrong;
+    EXPECT_EQ(Refusal(com::Query<IDispatch>(meter.Get()).Get(), 0x6003000e, arguments),
+              std::pair(DISP_E_TYPEMISMATCH, static_cast<UINT>(opening.size() - 1 - place)))
+        << "WriteNewMeter, argument " << place;
+  }
+
+  CLSID clsid{};
+  Ptr<IDispatch> driver;
+  Check(CLSIDFromProgID(L"TessmeterProject.TM1961", &clsid));
+  Check(
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, driver.ReceiveVoid()));
+  LONG session = 0;
+  BSTR texts[3] = {};
+  // WriteTMData without the date that may be left out.
+  const std::vector<VARIANT> writing{ByReference(VT_I4, &session), ByReference(VT_BSTR, &texts[0]),
+                                     ByReference(VT_BSTR, &texts[1]),
+                                     ByReference(VT_BSTR, &texts[2]), text};
+  for (size_t place = 0; place < writing.size(); ++place) {
+    std::vector<VARIANT> arguments = writing;
+    arguments[place] = wrong;
+    EXPECT_EQ(Refusal(driver.Get(), 0x60030001, arguments),
+              std::pair(DISP_E_TYPEMISMATCH, static_cast<UINT>(writing.size() - 1 - place)))
+        << "WriteTMData, argument " << place;
+  }
+  // A reference to a number of another width.
+  SHORT narrow = 0;
+  EXPECT_EQ(Refusal(driver.Get(), 0x60030001,
+                    {ByReference(VT_I2, &narrow), writing[1], writing[2], writing[3], text}),
+            std::pair(DISP_E_TYPEMISMATCH, 4u));
+  SafeArrayDestroy(numbers);
 }
 
 // The script host reads its settings from its own folder. As the guide tells, a copy of it beside
@@ -219,6 +276,35 @@ TEST_F(Client, AScriptCallsMembersByTheirNames) {
     WScript.Quit(100);
   )js");
   EXPECT_EQ(Execute(L"cscript //nologo Client.js"), 100u) << "the number of the failed check";
+}
+
+// Calls that a script gets wrong end in errors that it catches, and it goes on to its end. The
+// script prints nothing: Wine's script host overruns its buffer when it prints Chinese text.
+TEST_F(Client, AScriptRunsToItsEndPastArgumentsOfTheWrongType) {
+  CopyScriptHostHere();
+  test::SaveSettings("Wrong.js", R"js(
+    var checks = 0;
+    function expect(holds) { ++checks; if (!holds) WScript.Quit(checks); }
+    function failure(call) { try { call(); } catch (error) { return error.number >>> 0; } }
+
+    var meter = new ActiveXObject("TessmeterProject.Tessmeter");
+    expect(meter.InitControl() === true);
+    meter.ErrorInfo = "";
+    expect(meter.WriteNewMeter("E", 15, "1234", 5, 10, 0) === false);
+    expect(meter.ErrorInfo == "读卡失败，请重试！");
+    meter.ErrorInfo = "";
+    expect(failure(function() { meter.WriteNewMeter("E", "x", "12345678", 5, 10, 0); }) ==
+           0x80020005);
+    expect(failure(function() { meter.WriteNewMeter("E", 15, "12345678", 5, 40000, 0); }) ==
+           0x8002000A);
+    expect(failure(function() { meter.CardWater = "x"; }) == 0x80020005);
+    expect(meter.ErrorInfo === "" && meter.CardWater === 0);
+    expect(meter.SaleWater(5) === false && meter.ErrorInfo == "读卡失败，请重试！");
+    WScript.Quit(100);
+  )js");
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EQ(Execute(L"cscript //nologo Wrong.js"), 100u) << "the number of the failed check";
+  }
 }
 
 }  // namespace
