@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "common/Text.h"
 #include "control/Results.h"
@@ -29,6 +30,22 @@ std::string TextOf(const XmlElement& element) {
 }
 
 bool IsMeterAttribute(std::string_view name) { return name == "MetOrder" || name == "MeterCode"; }
+
+constexpr char kMeter[] = "ICMeter";
+
+// The root's ICMeter elements, so that an element of the host's own among them is not taken for a
+// meter. Hosts that name their meters otherwise have every child taken for one, in its place.
+template <class Element>
+auto MetersOf(Element& root) {
+  std::vector<Element*> meters;
+  for (Element& child : root.children) {
+    if (child.name == kMeter) meters.push_back(&child);
+  }
+  if (meters.empty()) {
+    for (Element& child : root.children) meters.push_back(&child);
+  }
+  return meters;
+}
 
 // Meters are told apart by their place, and may share a name; their values are told apart by name,
 // so two children of one name in a meter throw, as the parser names them: prefix and case count.
@@ -104,8 +121,8 @@ RequestValues ReadXml(std::string_view request) {
   const XmlElement root = Load(request);
   Values card;
   for (const auto& [name, text] : root.attributes) card.Add(name, Value::FromText(text));
-  std::vector<Values> meters(root.children.size());
-  std::ranges::transform(root.children, meters.begin(), MeterValues);
+  std::vector<Values> meters;
+  for (const XmlElement* meter : MetersOf(root)) meters.push_back(MeterValues(*meter));
   return {std::move(card), std::move(meters)};
 }
 
@@ -113,8 +130,9 @@ std::string WriteXml(std::string_view request, const Updates& card,
                      const std::vector<Updates>& meters) {
   XmlElement root = Load(request);
   for (const Update& update : card) SetAttribute(root, update);
+  const std::vector<XmlElement*> elements = MetersOf(root);
   for (size_t i = 0; i < meters.size(); ++i) {
-    for (const Update& update : meters[i]) SetChild(root.children.at(i), update);
+    for (const Update& update : meters[i]) SetChild(*elements.at(i), update);
   }
   std::string answer = ResultTag(kSuccessId, "ok") + " \n\r";
   Append(root, answer);
