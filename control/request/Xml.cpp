@@ -15,10 +15,48 @@ namespace {
 
 using platform::XmlElement;
 
+// A request's elements have a few attributes each, a function card's root 23. MSXML under Wine
+// checks each new attribute against those before it, so an element of many would take time with
+// the square of their number.
+constexpr int kMaxAttributes = 256;
+
+// Whether an element has more, by the signs that stand in its start tag outside quotes. Comments,
+// sections of character data and processing instructions are passed over.
+bool HasTooManyAttributes(std::string_view text) {
+  const auto skip_to = [&](size_t from, std::string_view end) {
+    const size_t found = text.find(end, from);
+    return found == std::string_view::npos ? text.size() : found + end.size();
+  };
+  for (size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("<!--")) {
+      at = skip_to(at, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      at = skip_to(at, "]]>");
+    } else if (rest.starts_with("<?")) {
+      at = skip_to(at, "?>");
+    } else {
+      int signs = 0;
+      char quote = 0;
+      for (++at; at < text.size() && (quote != 0 || text[at] != '>'); ++at) {
+        if (quote == 0 && (text[at] == '"' || text[at] == '\'')) {
+          quote = text[at];
+        } else if (text[at] == quote) {
+          quote = 0;
+        } else if (quote == 0 && text[at] == '=' && ++signs > kMaxAttributes) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 XmlElement Load(std::string_view request) {
   // Entities could read files or fill the memory, so a parser never gets to see their definitions.
   // A parser stops at a NUL character, and would read only what comes before it.
-  if (!Contains(request, "<!DOCTYPE") && request.find('\0') == std::string_view::npos) {
+  if (!Contains(request, "<!DOCTYPE") && request.find('\0') == std::string_view::npos &&
+      !HasTooManyAttributes(request)) {
     if (auto root = platform::ParseXml(request, kMaxRequestDepth)) return std::move(*root);
   }
   throw std::invalid_argument("The request is not well-formed XML");

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <tuple>
 
@@ -181,6 +182,11 @@ TEST_F(Request, MalformedAndHostileTextsAreUnreadable) {
   const auto nested_xml = [&](int levels) {
     return xml + Repeated("<a>", levels) + Repeated("</a>", levels) + "</CardInfo>";
   };
+  const auto attributes = [&](int count) {
+    std::string text = R"(<CardInfo VendorID="1")";
+    for (int i = 1; i < count; ++i) text += " a" + std::to_string(i) + "='='";
+    return text + "><!-- a=1 --><?a b=1?></CardInfo>";
+  };
   const auto nested_json = [&](int levels) {
     return json + Repeated("[", levels) + Repeated("]", levels) + R"(,"y":1})";
   };
@@ -188,11 +194,12 @@ TEST_F(Request, MalformedAndHostileTextsAreUnreadable) {
            "", "[1]", xml, json, xml + "</CardInfo><a/>", xml + "</CardInfo>x", json + "1e999}",
            R"(<CardInfo VendorID="1" VendorID="14"/>)", json + R"("<CardInfo"})",
            "<!DOCTYPE CardInfo [<!ENTITY e \"1\">]>" + xml + "</CardInfo>", nested_xml(64),
-           nested_json(64), nested_xml(200'000), nested_json(200'000)}) {
+           nested_json(64), nested_xml(200'000), nested_json(200'000), attributes(257)}) {
     EXPECT_FALSE(Parsed(text, Extent::kIdentity)) << text.substr(0, 80);
   }
   for (const std::string& text :
        {nested_xml(63), nested_json(63), xml + Repeated("<a/>", 20'000) + "</CardInfo>",
+        attributes(256),
         R"(<?xml version="1.0" encoding="gbk"?>)" + nested_xml(0)}) {
     EXPECT_TRUE(Parsed(text, Extent::kIdentity)) << text.substr(0, 80);
   }
@@ -297,11 +304,13 @@ TEST_F(Request, ManyValuesTakeNoMoreThanAFewTimesAsLongAsOneOfTheSameLength) {
     info.WriteResult(request, Extent::kMeters);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  // The values to add after a place in a request, and one of the same length.
-  for (const auto& [notation, place, value] :
-       {tuple(kJson, "{", R"("v%05d":0,)"), tuple(kJson, "[{", R"("v%05d":0,)"),
-        tuple(kXml, "<CardInfo", R"( v%05d="0")"), tuple(kXml, ">\r\n", "<v%05d/>"),
-        tuple(kXml, "<ICMeter", R"( v%05d="0")"), tuple(kXml, "</HeadID>", "<v%05d/>")}) {
+  // Values to add after a place in a request, and the start and end of one value that is filled
+  // up to the same length.
+  for (const auto& [notation, place, value, first, last] :
+       {tuple(kJson, "{", R"("v%05d":0,)", R"("v":")", R"(",)"),
+        tuple(kJson, "[{", R"("v%05d":0,)", R"("v":")", R"(",)"),
+        tuple(kXml, ">\r\n", "<v%05d/>", "<v>", "</v>"),
+        tuple(kXml, "</HeadID>", "<v%05d/>", "<v>", "</v>")}) {
     SCOPED_TRACE(std::string(place) + value);
     std::string many;
     for (int i = 0; i < kValues; ++i) {
@@ -309,8 +318,8 @@ TEST_F(Request, ManyValuesTakeNoMoreThanAFewTimesAsLongAsOneOfTheSameLength) {
       std::snprintf(text.data(), text.size(), value, i);
       many += text.data();
     }
-    const std::string one = std::string(value).replace(std::string_view(value).find("%05d"), 4,
-                                                        std::string(many.size() - 4, 'v'));
+    const std::string one =
+        first + std::string(many.size() - std::strlen(first) - std::strlen(last), 'x') + last;
     const std::string request = CardRequest(notation, {});
     const std::string with_one = InsertedAfter(request, place, one);
     const std::string with_many = InsertedAfter(request, place, many);

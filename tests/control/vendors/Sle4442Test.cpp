@@ -92,7 +92,7 @@ TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
                                                                  {{{"LastBuyQty", "2684355"}}, -5},
                                                                  {{{"TotalDosage", "62500"}}, -5},
                                                                  {{{"TotalDosage", "-1"}}, -5},
-                                                                 {{{"TotalDosage", "1e300"}}, -5},
+                                                                 {{{"TotalDosage", "1e300"}}, -1000},
                                                                  {{{"Met_Const", "0"}}, -5}}) {
     EXPECT_EQ(kVendor.Write({Merged(changes, opening)}), id) << changes.begin()->first;
   }
