@@ -292,11 +292,11 @@ TEST_F(Request, AByteOrderMarkMayLeadEveryRequest) {
 }
 
 // Time that grew with the square of the number of values would make these some hundreds of times
-// as long as the one value, and more. Values cost more than their length, most of all in a build
-// that is not optimised: there the many take up to forty times as long as the one.
+// as long as the one value. Values cost more than their length, most of all in a build that is not
+// optimised: there the many take up to fifteen times as long as the one.
 TEST_F(Request, ManyValuesTakeNoMoreThanAFewTimesAsLongAsOneOfTheSameLength) {
-  constexpr int kValues = 20'000;
-  constexpr double kRatio = 100;
+  constexpr int kValues = 10'000;
+  constexpr double kRatio = 50;
   const auto seconds = [](const std::string& request) {
     const auto start = std::chrono::steady_clock::now();
     TCardInfo info;
@@ -328,7 +328,7 @@ TEST_F(Request, ManyValuesTakeNoMoreThanAFewTimesAsLongAsOneOfTheSameLength) {
     const double one_seconds = std::min({seconds(with_one), seconds(with_one), seconds(with_one)});
     double many_seconds = seconds(with_many);
     const auto a_little_slow = [&] {
-      return many_seconds > kRatio * one_seconds && many_seconds < 3 * kRatio * one_seconds;
+      return many_seconds > kRatio * one_seconds && many_seconds < 2 * kRatio * one_seconds;
     };
     for (int run = 1; run < 3 && a_little_slow(); ++run) {
       many_seconds = std::min(many_seconds, seconds(with_many));
