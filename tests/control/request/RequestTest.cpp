@@ -157,8 +157,9 @@ TEST_F(Request, MissingAndOverwideValuesAreUnreadable) {
           tuple("MetOrder", "257"), tuple("MetOrder", "-255"), tuple("LastBuyQty", "NaN"),
           tuple("LastBuyQty", "inf"), tuple("Surplus", "1e999"), tuple("Surplus", "1,5"),
           tuple("Surplus", ""), tuple("CurrentLoad", "1e+306"), tuple("fUseTotal", "NaN"),
-          tuple("fUseTotal", "-Infinity"), tuple("fUseTotal", "1e999"), tuple("TotalDosage", "1e308"),
-          tuple("Surplus", "-9.3e18"), tuple("fUseTotal", "1e300")}) {
+          tuple("fUseTotal", "-Infinity"), tuple("fUseTotal", "1e999"),
+          tuple("TotalDosage", "1e308"), tuple("Surplus", "-9.3e18"),
+          tuple("fUseTotal", "1e300")}) {
       EXPECT_FALSE(Parsed(CardRequest(n, {}, {{{key, value}}}))) << key << ' ' << value;
     }
     EXPECT_TRUE(Parsed(CardRequest(n, {}, {{{"fUseTotal", "none"}}})));
@@ -199,8 +200,7 @@ TEST_F(Request, MalformedAndHostileTextsAreUnreadable) {
   }
   for (const std::string& text :
        {nested_xml(63), nested_json(63), xml + Repeated("<a/>", 20'000) + "</CardInfo>",
-        attributes(256),
-        R"(<?xml version="1.0" encoding="gbk"?>)" + nested_xml(0)}) {
+        attributes(256), R"(<?xml version="1.0" encoding="gbk"?>)" + nested_xml(0)}) {
     EXPECT_TRUE(Parsed(text, Extent::kIdentity)) << text.substr(0, 80);
   }
 }
@@ -252,10 +252,10 @@ TEST_F(Request, AValueGivenTwiceIsUnreadable) {
 
 TEST_F(Request, XmlMetersAreTheElementsOfTheirName) {
   const std::string remark = "<Remark><TotalDosage>1</TotalDosage></Remark>";
-  const std::string two =
-      CardRequest(kXml, {}, {{{"TotalDosage", "300"}}, {{"MetOrder", "2"}, {"TotalDosage", "400"}}});
-  const std::string mixed = InsertedAfter(
-      InsertedAfter(two, ">\r\n", remark), "</ICMeter>", remark + "<ICMeterX/><icmeter/>");
+  const std::string two = CardRequest(
+      kXml, {}, {{{"TotalDosage", "300"}}, {{"MetOrder", "2"}, {"TotalDosage", "400"}}});
+  const std::string mixed = InsertedAfter(InsertedAfter(two, ">\r\n", remark), "</ICMeter>",
+                                          remark + "<ICMeterX/><icmeter/>");
   TCardInfo info = Parsed(mixed).value();
   ASSERT_EQ(info.Meters.size(), 2u);
   EXPECT_EQ(tuple(info.Meters[0].TotalDosage, info.Meters[1].TotalDosage), tuple(300, 400));

@@ -141,10 +141,9 @@ TEST_F(Shell, RequestsThatNoParserShouldReadOpenNoReader) {
     const Spoilers meter_spoilers{card({}, {{"TotalDosage", "1e308"}}),
                                   card({}, {{"LastBuyQty", "-1e19"}}),
                                   card({}, {{"fUseTotal", "1e300"}})};
-    const Spoilers function_spoilers{padded(function({}), kLimit + 1),
-                                     padded(function({{"VendorID", kAbsent}}), kLimit + 1),
-                                     function({{"SysCode", "7" + lone_surrogate}}),
-                                     function({{"HoardQty", "1e308"}})};
+    const Spoilers function_spoilers{
+        padded(function({}), kLimit + 1), padded(function({{"VendorID", kAbsent}}), kLimit + 1),
+        function({{"SysCode", "7" + lone_surrogate}}), function({{"HoardQty", "1e308"}})};
     for (const auto& [method, request, spoilers, message] :
          std::vector<tuple<Method, std::string, Spoilers, std::string>>{
              {control::ReadCard, card({}), card_spoilers, "Data Error"},

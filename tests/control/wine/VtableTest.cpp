@@ -5,8 +5,8 @@
 
 #include "com/Guard.h"
 #include "com/Object.h"
-#include "simulator/Scripted.h"
 #include "platform/win32/Wide.h"
+#include "simulator/Scripted.h"
 #include "simulator/readers/MwicReader.h"
 #include "tests/control/Requests.h"
 #include "tests/control/wine/Host.h"
