@@ -19,7 +19,7 @@ bool TryRead(auto read) {
   try {
     read();
     return true;
-  } catch (const NotFinite&) {
+  } catch (const OutOfRange&) {
     throw;
   } catch (const std::exception&) {
     return false;
@@ -139,7 +139,7 @@ void ReadWhole(const RequestValues& values, TCardInfo& info) {
 }
 
 double Finite(double value) {
-  if (!std::isfinite(value)) throw NotFinite();
+  if (!std::isfinite(value)) throw OutOfRange();
   return value;
 }
 
@@ -165,7 +165,8 @@ bool TCardInfo::IsJson(std::string_view request) { return !Contains(request, "<C
 bool TCardInfo::Parse(std::string_view request, Extent extent) {
   Json = IsJson(request);
   try {
-    const RequestValues values = Json ? ReadJson(request) : ReadXml(request);
+    const std::string_view text = Admitted(request);
+    const RequestValues values = Json ? ReadJson(text) : ReadXml(text);
     if (!Json) ReportIfMissing(values.card, "VendorID", "XML没有厂家标识！");
     values.card.ReadExact("VendorID", VendorID);
     if (extent == Extent::kMeters) ReadWhole(values, *this);
@@ -181,11 +182,12 @@ std::string TCardInfo::WriteResult(std::string_view request, Extent extent) cons
                            {"SysCode", SysCode},
                            {"NewArea", std::to_string(NewArea)},
                            {"VendorID", std::to_string(VendorID)}};
-    return Json ? WriteJson("{}", identity, {}) : WriteXml(request, identity, {});
+    return Json ? WriteJson("{}", identity, {}) : WriteXml(Admitted(request), identity, {});
   }
   std::vector<Updates> meters(Meters.size());
   std::ranges::transform(Meters, meters.begin(), MeterUpdates);
-  return Json ? WriteJson(request, {}, meters) : WriteXml(request, {}, meters);
+  const std::string_view text = Admitted(request);
+  return Json ? WriteJson(text, {}, meters) : WriteXml(text, {}, meters);
 }
 
 }  // namespace vorn::control

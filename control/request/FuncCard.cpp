@@ -49,8 +49,9 @@ bool TfuncCard::IsJson(std::string_view request) { return !Contains(request, "<C
 bool TfuncCard::Parse(std::string_view request) {
   Json = IsJson(request);
   try {
+    const std::string_view text = Admitted(request);
     const RequestValues values =
-        Json ? ReadJson(request) : ReadXml(std::string(kDeclaration).append(request));
+        Json ? ReadJson(text) : ReadXml(std::string(kDeclaration).append(text));
     ReadFields(values.card, *this);
     return true;
   } catch (const std::exception&) {

@@ -3,9 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/Text.h"
@@ -19,24 +20,82 @@ using Json = nlohmann::ordered_json;
 
 constexpr char kMeters[] = "ICMeter";
 
+// Builds the document as the library's own reader would, but in time that grows only with the
+// length of the text: that reader looks for every new member among those before it. It would also
+// keep the last of two members of one name without a word, so the names of every object are watched
+// here, as they stand once their escapes are read.
+class Reader {
+ public:
+  explicit Reader(Json& root) : root_(root) {}
+
+  bool null() { return Put(nullptr) != nullptr; }
+  bool boolean(bool value) { return Put(value) != nullptr; }
+  bool number_integer(Json::number_integer_t value) { return Put(value) != nullptr; }
+  bool number_unsigned(Json::number_unsigned_t value) { return Put(value) != nullptr; }
+  bool number_float(Json::number_float_t value, const std::string& /*text*/) {
+    return Put(value) != nullptr;
+  }
+  bool string(std::string& value) { return Put(std::move(value)) != nullptr; }
+  bool binary(Json::binary_t& /*value*/) { return false; }
+
+  bool start_object(size_t /*count*/) {
+    names_.emplace_back();
+    return Open(Json::object());
+  }
+  bool key(std::string& name) {
+    if (!names_.back().insert(name).second) return false;  // Given twice.
+    key_ = std::move(name);
+    return true;
+  }
+  bool end_object() {
+    names_.pop_back();
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(size_t /*count*/) { return Open(Json::array()); }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+
+  template <class Error>
+  bool parse_error(size_t /*at*/, const std::string& /*token*/, const Error& /*error*/) {
+    return false;
+  }
+
+ private:
+  Json* Put(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_array()) return &parent.get_ref<Json::array_t&>().emplace_back(std::move(value));
+    // Straight onto the end, past the search for an equal name, which the names above have made.
+    auto& members = static_cast<Json::object_t::Container&>(parent.get_ref<Json::object_t&>());
+    return &members.emplace_back(std::move(key_), std::move(value)).second;
+  }
+
+  bool Open(Json container) {
+    if (open_.size() == kMaxRequestDepth) return false;
+    open_.push_back(Put(std::move(container)));
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Json*> open_;  // The objects and arrays from the outermost to the innermost.
+  std::vector<std::unordered_set<std::string>> names_;
+  std::string key_;
+};
+
 Json Load(std::string_view request) {
   // The library takes a NUL for the end of its input, and would read only what comes before it.
   if (request.find('\0') != std::string_view::npos) {
     throw std::invalid_argument("The request holds a NUL character");
   }
-  // The library would keep the last of two members of one name without a word, so the names of
-  // every object are watched here, as they stand once their escapes are read.
-  std::vector<std::set<std::string>> names;
-  Json root = Json::parse(request, [&](int depth, Json::parse_event_t event, const Json& parsed) {
-    if (depth > kMaxRequestDepth) throw std::invalid_argument("The request is nested too deeply");
-    if (event == Json::parse_event_t::object_start) names.emplace_back();
-    if (event == Json::parse_event_t::object_end) names.pop_back();
-    if (event == Json::parse_event_t::key &&
-        !names.back().insert(parsed.get_ref<const std::string&>()).second) {
-      throw std::invalid_argument("A member is given twice");
-    }
-    return true;
-  });
+  Json root;
+  Reader reader(root);
+  if (!Json::sax_parse(request, &reader)) throw std::invalid_argument("The request is no JSON");
   if (!root.is_object()) throw std::invalid_argument("The request is no JSON object");
   return root;
 }

@@ -16,8 +16,19 @@
 
 namespace vorn::control {
 
-// A request needs three levels. The limit keeps a hostile one from exhausting the stack.
+// A request needs three levels: in XML each element is one, in JSON each object and array, the
+// outermost counting as the first. The limit keeps a hostile one from exhausting the stack.
 constexpr int kMaxRequestDepth = 64;
+
+// In bytes of UTF-8. A request of four meters takes a few kilobytes, and one of the 255 that a
+// request can count well under a megabyte; a longer text would only keep a parser busy, and every
+// other call waiting, or fill the host's memory.
+constexpr size_t kMaxRequestSize = size_t{1} << 20;
+
+// The request as the parsers get it, without the byte-order mark that some editors put first.
+// Throws, before any parser sees it, for a text longer than kMaxRequestSize, and for one that is
+// no UTF-8, as a COM string with a lone surrogate becomes.
+std::string_view Admitted(std::string_view request);
 
 // One value, in each of the forms to which it converts.
 struct Value {
@@ -28,9 +39,10 @@ struct Value {
   std::optional<double> real;
 };
 
-// Unlike a value that is missing or no number, this makes a request unreadable wherever it stands.
-struct NotFinite : std::range_error {
-  NotFinite() : std::range_error("A number is not finite") {}
+// Unlike a value that is missing or no number, this makes a request unreadable wherever it stands:
+// a number that no field of any card holds, and that no adapter could round.
+struct OutOfRange : std::range_error {
+  OutOfRange() : std::range_error("A number is not finite, or too large") {}
 };
 
 // The values of a card or of one meter. Reading one that is missing or does not convert throws, and

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "common/Text.h"
 #include "control/Results.h"
@@ -14,10 +15,48 @@ namespace {
 
 using platform::XmlElement;
 
+// A request's elements have a few attributes each, a function card's root 23. MSXML under Wine
+// checks each new attribute against those before it, so an element of many would take time with
+// the square of their number.
+constexpr int kMaxAttributes = 256;
+
+// Whether an element has more, by the signs that stand in its start tag outside quotes. Comments,
+// sections of character data and processing instructions are passed over.
+bool HasTooManyAttributes(std::string_view text) {
+  const auto skip_to = [&](size_t from, std::string_view end) {
+    const size_t found = text.find(end, from);
+    return found == std::string_view::npos ? text.size() : found + end.size();
+  };
+  for (size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("<!--")) {
+      at = skip_to(at, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      at = skip_to(at, "]]>");
+    } else if (rest.starts_with("<?")) {
+      at = skip_to(at, "?>");
+    } else {
+      int signs = 0;
+      char quote = 0;
+      for (++at; at < text.size() && (quote != 0 || text[at] != '>'); ++at) {
+        if (quote == 0 && (text[at] == '"' || text[at] == '\'')) {
+          quote = text[at];
+        } else if (text[at] == quote) {
+          quote = 0;
+        } else if (quote == 0 && text[at] == '=' && ++signs > kMaxAttributes) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 XmlElement Load(std::string_view request) {
   // Entities could read files or fill the memory, so a parser never gets to see their definitions.
   // A parser stops at a NUL character, and would read only what comes before it.
-  if (!Contains(request, "<!DOCTYPE") && request.find('\0') == std::string_view::npos) {
+  if (!Contains(request, "<!DOCTYPE") && request.find('\0') == std::string_view::npos &&
+      !HasTooManyAttributes(request)) {
     if (auto root = platform::ParseXml(request, kMaxRequestDepth)) return std::move(*root);
   }
   throw std::invalid_argument("The request is not well-formed XML");
@@ -29,6 +68,22 @@ std::string TextOf(const XmlElement& element) {
 }
 
 bool IsMeterAttribute(std::string_view name) { return name == "MetOrder" || name == "MeterCode"; }
+
+constexpr char kMeter[] = "ICMeter";
+
+// The root's ICMeter elements, so that an element of the host's own among them is not taken for a
+// meter. Hosts that name their meters otherwise have every child taken for one, in its place.
+template <class Element>
+auto MetersOf(Element& root) {
+  std::vector<Element*> meters;
+  for (Element& child : root.children) {
+    if (child.name == kMeter) meters.push_back(&child);
+  }
+  if (meters.empty()) {
+    for (Element& child : root.children) meters.push_back(&child);
+  }
+  return meters;
+}
 
 // Meters are told apart by their place, and may share a name; their values are told apart by name,
 // so two children of one name in a meter throw, as the parser names them: prefix and case count.
@@ -104,8 +159,8 @@ RequestValues ReadXml(std::string_view request) {
   const XmlElement root = Load(request);
   Values card;
   for (const auto& [name, text] : root.attributes) card.Add(name, Value::FromText(text));
-  std::vector<Values> meters(root.children.size());
-  std::ranges::transform(root.children, meters.begin(), MeterValues);
+  std::vector<Values> meters;
+  for (const XmlElement* meter : MetersOf(root)) meters.push_back(MeterValues(*meter));
   return {std::move(card), std::move(meters)};
 }
 
@@ -113,8 +168,9 @@ std::string WriteXml(std::string_view request, const Updates& card,
                      const std::vector<Updates>& meters) {
   XmlElement root = Load(request);
   for (const Update& update : card) SetAttribute(root, update);
+  const std::vector<XmlElement*> elements = MetersOf(root);
   for (size_t i = 0; i < meters.size(); ++i) {
-    for (const Update& update : meters[i]) SetChild(root.children.at(i), update);
+    for (const Update& update : meters[i]) SetChild(*elements.at(i), update);
   }
   std::string answer = ResultTag(kSuccessId, "ok") + " \n\r";
   Append(root, answer);

@@ -1,5 +1,8 @@
 #include "control/win32/VornMeterImpl.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "com/Error.h"
 #include "control/Shell.h"
 
@@ -9,10 +12,41 @@ namespace {
 using com::TextOf;
 using com::Variant;
 
+// The usual conversion would put a replacement character for a lone surrogate, and the request
+// would be served with it. Encoded as the other code points are, the surrogate leaves a text that
+// is no UTF-8, and the request is refused as unreadable.
+std::string Utf8Of(std::wstring_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  const auto put = [&](uint32_t bits) { utf8 += static_cast<char>(bits); };
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t code = text[i];
+    const bool pair = code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() &&
+                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    if (pair) code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (code < 0x80) {
+      put(code);
+    } else if (code < 0x800) {
+      put(0xC0 | code >> 6);
+      put(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      put(0xE0 | code >> 12);
+      put(0x80 | (code >> 6 & 0x3F));
+      put(0x80 | (code & 0x3F));
+    } else {
+      put(0xF0 | code >> 18);
+      put(0x80 | (code >> 12 & 0x3F));
+      put(0x80 | (code >> 6 & 0x3F));
+      put(0x80 | (code & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 // What is no text at all gets the answer to an unreadable request, and not a failed call.
 std::string RequestText(const VARIANT& request) {
   try {
-    return TextOf(request);
+    return Utf8Of(com::View(com::Convert(request, VT_BSTR).bstrVal));
   } catch (const com::Error&) {
     return {};
   }

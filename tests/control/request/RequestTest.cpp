@@ -1,4 +1,8 @@
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <tuple>
 
@@ -36,6 +40,14 @@ std::string Repeated(std::string_view text, int times) {
   std::string all;
   while (times-- > 0) all += text;
   return all;
+}
+
+int Count(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 Keys WithTariff(const Keys& changes) {
@@ -145,10 +157,13 @@ TEST_F(Request, MissingAndOverwideValuesAreUnreadable) {
           tuple("MetOrder", "257"), tuple("MetOrder", "-255"), tuple("LastBuyQty", "NaN"),
           tuple("LastBuyQty", "inf"), tuple("Surplus", "1e999"), tuple("Surplus", "1,5"),
           tuple("Surplus", ""), tuple("CurrentLoad", "1e+306"), tuple("fUseTotal", "NaN"),
-          tuple("fUseTotal", "-Infinity"), tuple("fUseTotal", "1e999")}) {
+          tuple("fUseTotal", "-Infinity"), tuple("fUseTotal", "1e999"),
+          tuple("TotalDosage", "1e308"), tuple("Surplus", "-9.3e18"),
+          tuple("fUseTotal", "1e300")}) {
       EXPECT_FALSE(Parsed(CardRequest(n, {}, {{{key, value}}}))) << key << ' ' << value;
     }
     EXPECT_TRUE(Parsed(CardRequest(n, {}, {{{"fUseTotal", "none"}}})));
+    EXPECT_EQ(ParsedMeter(n, {{"TotalDosage", "9.2e18"}}).TotalDosage, 9.2e18);
     for (const auto& [key, value] : {tuple<const char*, const char*>("VendorID", "257"),
                                      {"MeterCount", "257"},
                                      {"MeterCount", kAbsent},
@@ -168,19 +183,24 @@ TEST_F(Request, MalformedAndHostileTextsAreUnreadable) {
   const auto nested_xml = [&](int levels) {
     return xml + Repeated("<a>", levels) + Repeated("</a>", levels) + "</CardInfo>";
   };
+  const auto attributes = [&](int count) {
+    std::string text = R"(<CardInfo VendorID="1")";
+    for (int i = 1; i < count; ++i) text += " a" + std::to_string(i) + "='='";
+    return text + "><!-- a=1 --><?a b=1?></CardInfo>";
+  };
   const auto nested_json = [&](int levels) {
     return json + Repeated("[", levels) + Repeated("]", levels) + R"(,"y":1})";
   };
   for (const std::string& text : std::initializer_list<std::string>{
            "", "[1]", xml, json, xml + "</CardInfo><a/>", xml + "</CardInfo>x", json + "1e999}",
            R"(<CardInfo VendorID="1" VendorID="14"/>)", json + R"("<CardInfo"})",
-           "<!DOCTYPE CardInfo [<!ENTITY e \"1\">]>" + xml + "</CardInfo>", nested_xml(100),
-           nested_xml(200'000), nested_json(200'000)}) {
+           "<!DOCTYPE CardInfo [<!ENTITY e \"1\">]>" + xml + "</CardInfo>", nested_xml(64),
+           nested_json(64), nested_xml(200'000), nested_json(200'000), attributes(257)}) {
     EXPECT_FALSE(Parsed(text, Extent::kIdentity)) << text.substr(0, 80);
   }
   for (const std::string& text :
-       {nested_xml(20), nested_json(20), xml + Repeated("<a/>", 20'000) + "</CardInfo>",
-        R"(<?xml version="1.0" encoding="gbk"?>)" + nested_xml(0)}) {
+       {nested_xml(63), nested_json(63), xml + Repeated("<a/>", 20'000) + "</CardInfo>",
+        attributes(256), R"(<?xml version="1.0" encoding="gbk"?>)" + nested_xml(0)}) {
     EXPECT_TRUE(Parsed(text, Extent::kIdentity)) << text.substr(0, 80);
   }
 }
@@ -227,6 +247,93 @@ TEST_F(Request, AValueGivenTwiceIsUnreadable) {
     TfuncCard card;
     EXPECT_TRUE(card.Parse(request));
     EXPECT_FALSE(card.Parse(InsertedAfter(request, first, second)));
+  }
+}
+
+TEST_F(Request, XmlMetersAreTheElementsOfTheirName) {
+  const std::string remark = "<Remark><TotalDosage>1</TotalDosage></Remark>";
+  const std::string two = CardRequest(
+      kXml, {}, {{{"TotalDosage", "300"}}, {{"MetOrder", "2"}, {"TotalDosage", "400"}}});
+  const std::string mixed = InsertedAfter(InsertedAfter(two, ">\r\n", remark), "</ICMeter>",
+                                          remark + "<ICMeterX/><icmeter/>");
+  TCardInfo info = Parsed(mixed).value();
+  ASSERT_EQ(info.Meters.size(), 2u);
+  EXPECT_EQ(tuple(info.Meters[0].TotalDosage, info.Meters[1].TotalDosage), tuple(300, 400));
+  info.Meters[0].TotalDosage = 310;
+  info.Meters[1].TotalDosage = 410;
+  const std::string answer = info.WriteResult(mixed, Extent::kMeters);
+  EXPECT_EQ(Count(answer, remark), 2) << answer;
+  EXPECT_EQ(Count(answer, "<TotalDosage>310</TotalDosage>") +
+                Count(answer, "<TotalDosage>410</TotalDosage>"),
+            2)
+      << answer;
+  EXPECT_LT(answer.find("310"), answer.find("410"));
+
+  // Hosts that name their meters otherwise have each child taken for one, in its place.
+  std::string renamed = two;
+  for (const char* tag : {"<ICMeter", "</ICMeter", "<ICMeter", "</ICMeter"}) {
+    renamed.replace(renamed.find(tag), std::string_view(tag).size(),
+                    tag[1] == '/' ? "</Meter" : "<Meter");
+  }
+  const TCardInfo by_place = Parsed(renamed).value();
+  EXPECT_EQ(tuple(by_place.Meters.at(0).TotalDosage, by_place.Meters.at(1).TotalDosage),
+            tuple(300, 400));
+  EXPECT_FALSE(Parsed(InsertedAfter(renamed, ">\r\n", remark)));
+}
+
+TEST_F(Request, AByteOrderMarkMayLeadEveryRequest) {
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(Parsed(mark + CardRequest(n, {})));
+    EXPECT_TRUE(Parsed(mark + CardRequest(n, {}), Extent::kIdentity));
+    EXPECT_TRUE(TfuncCard().Parse(mark + FunctionRequest(n, {})));
+  }
+}
+
+// Time that grew with the square of the number of values would make these some hundreds of times
+// as long as the one value. Values cost more than their length, most of all in a build that is not
+// optimised: there the many take up to fifteen times as long as the one.
+TEST_F(Request, ManyValuesTakeNoMoreThanAFewTimesAsLongAsOneOfTheSameLength) {
+  constexpr int kValues = 10'000;
+  constexpr double kRatio = 50;
+  const auto seconds = [](const std::string& request) {
+    const auto start = std::chrono::steady_clock::now();
+    TCardInfo info;
+    EXPECT_TRUE(info.Parse(request, Extent::kMeters));
+    info.WriteResult(request, Extent::kMeters);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  // Values to add after a place in a request, and the start and end of one value that is filled
+  // up to the same length.
+  for (const auto& [notation, place, value, first, last] :
+       {tuple(kJson, "{", R"("v%05d":0,)", R"("v":")", R"(",)"),
+        tuple(kJson, "[{", R"("v%05d":0,)", R"("v":")", R"(",)"),
+        tuple(kXml, ">\r\n", "<v%05d/>", "<v>", "</v>"),
+        tuple(kXml, "</HeadID>", "<v%05d/>", "<v>", "</v>")}) {
+    SCOPED_TRACE(std::string(place) + value);
+    std::string many;
+    for (int i = 0; i < kValues; ++i) {
+      std::array<char, 16> text{};
+      std::snprintf(text.data(), text.size(), value, i);
+      many += text.data();
+    }
+    const std::string one =
+        first + std::string(many.size() - std::strlen(first) - std::strlen(last), 'x') + last;
+    const std::string request = CardRequest(notation, {});
+    const std::string with_one = InsertedAfter(request, place, one);
+    const std::string with_many = InsertedAfter(request, place, many);
+    // The shortest of three runs; the many are run again only while they look a little slow, so
+    // that a parser that is far too slow fails in seconds.
+    const double one_seconds = std::min({seconds(with_one), seconds(with_one), seconds(with_one)});
+    double many_seconds = seconds(with_many);
+    const auto a_little_slow = [&] {
+      return many_seconds > kRatio * one_seconds && many_seconds < 2 * kRatio * one_seconds;
+    };
+    for (int run = 1; run < 3 && a_little_slow(); ++run) {
+      many_seconds = std::min(many_seconds, seconds(with_many));
+    }
+    EXPECT_LT(many_seconds, kRatio * one_seconds) << one_seconds;
   }
 }
 

@@ -109,6 +109,65 @@ TEST_F(Shell, ARequestThatHoldsANulOpensNoReader) {
   EXPECT_EQ(Machine().dialogs, Texts{});
 }
 
+// No parser gets to read a text longer than a megabyte, nor one that is no UTF-8, as a COM string
+// with a lone surrogate becomes; and a number that no card holds is refused as it is read.
+TEST_F(Shell, RequestsThatNoParserShouldReadOpenNoReader) {
+  using Method = std::string (*)(std::string_view);
+  using Spoilers = std::vector<std::string>;
+  constexpr size_t kLimit = size_t{1} << 20;
+  const std::string lone_surrogate = "\xED\xA0\x80";
+  Outside().Script("Writecard_Check", VORN_OK);
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    const bool json = n == kJson;
+    // Filled up to `size` bytes with a value that the control ignores.
+    const auto padded = [json](std::string request, size_t size) {
+      const std::string start = json ? R"("Pad":")" : R"( Pad=")";
+      const std::string end = json ? R"(",)" : R"(")";
+      const size_t fill = size - request.size() - start.size() - end.size();
+      return request.insert(json ? 1 : request.find(' '), start + std::string(fill, 'x') + end);
+    };
+    const auto card = [n](const Keys& values, const Keys& meter = {}) {
+      return CardRequest(n, values, {meter});
+    };
+    const auto function = [n](const Keys& changes) { return FunctionRequest(n, changes); };
+    const Spoilers card_spoilers{
+        padded(card({}), kLimit + 1),
+        padded(card({{"VendorID", kAbsent}, {"ThisCount", kAbsent}}), kLimit + 1),
+        padded(card({}), 64 * kLimit),
+        card({{"SysCode", "7" + lone_surrogate}}),
+        card({}, {{"MeterCode", "M\xC0\xB1"}}),
+        card({{"CardID", "001-0000012345\xFF"}})};
+    const Spoilers meter_spoilers{card({}, {{"TotalDosage", "1e308"}}),
+                                  card({}, {{"LastBuyQty", "-1e19"}}),
+                                  card({}, {{"fUseTotal", "1e300"}})};
+    const Spoilers function_spoilers{
+        padded(function({}), kLimit + 1), padded(function({{"VendorID", kAbsent}}), kLimit + 1),
+        function({{"SysCode", "7" + lone_surrogate}}), function({{"HoardQty", "1e308"}})};
+    for (const auto& [method, request, spoilers, message] :
+         std::vector<tuple<Method, std::string, Spoilers, std::string>>{
+             {control::ReadCard, card({}), card_spoilers, "Data Error"},
+             {control::ReadCard, card({}), meter_spoilers, "Data Error"},
+             {control::WriteCard, card({}), card_spoilers, "Data Error"},
+             {control::WriteCard, card({}), meter_spoilers, "Data Error"},
+             {ReadCard_ID, card({}), card_spoilers, "DATA Error"},
+             {WriteFunctionCard, function({}), function_spoilers, "Data Error"}}) {
+      for (const std::string& readable : {request, padded(request, kLimit)}) {
+        EXPECT_EQ(IdOf(method(readable)), 1) << readable.size();
+        EXPECT_NE(TakeCalls(), "");
+      }
+      for (const std::string& text : spoilers) {
+        EXPECT_EQ(method(text),
+                  json ? R"({"Result" : -1000,"Message" : ")" + message + "\"}"
+                       : "<Result ID=\"-1000\" Message=\"" + message + "\"> \n\r </Result> ")
+            << text.size() << ' ' << text.substr(0, 120);
+        EXPECT_EQ(TakeCalls(), "");
+      }
+    }
+  }
+  EXPECT_EQ(Machine().dialogs, Texts{});
+}
+
 TEST_F(Shell, AFailureNeverLooksLikeASuccess) {
   Outside().Script("WriteUserData", 1);
   EXPECT_EQ(IdOf(control::WriteCard(CardRequest(kXml, {}))), -1);

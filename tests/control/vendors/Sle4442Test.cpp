@@ -81,19 +81,20 @@ TEST_F(Sle, ReadsTheIdentityAndTheTotal) {
 
 TEST_F(Sle, ARequestThatCannotBeWrittenLeavesTheCardAlone) {
   const Keys opening = {{"iOpert", "1"}};
-  for (const auto& [changes, id] : std::vector<tuple<Keys, int>>{{{{"HeadID", "141"}}, -6},
-                                                                 {{{"iOpert", "0"}}, -9999},
-                                                                 {{{"iOpert", "5"}}, -9999},
-                                                                 {{{"P1", "300"}}, -5},
-                                                                 {{{"P2", "-1"}}, -5},
-                                                                 {{{"P3", "10000"}}, -5},
-                                                                 {{{"P4", "-1"}}, -5},
-                                                                 {{{"LastBuyQty", "-1"}}, -5},
-                                                                 {{{"LastBuyQty", "2684355"}}, -5},
-                                                                 {{{"TotalDosage", "62500"}}, -5},
-                                                                 {{{"TotalDosage", "-1"}}, -5},
-                                                                 {{{"TotalDosage", "1e300"}}, -5},
-                                                                 {{{"Met_Const", "0"}}, -5}}) {
+  for (const auto& [changes, id] :
+       std::vector<tuple<Keys, int>>{{{{"HeadID", "141"}}, -6},
+                                     {{{"iOpert", "0"}}, -9999},
+                                     {{{"iOpert", "5"}}, -9999},
+                                     {{{"P1", "300"}}, -5},
+                                     {{{"P2", "-1"}}, -5},
+                                     {{{"P3", "10000"}}, -5},
+                                     {{{"P4", "-1"}}, -5},
+                                     {{{"LastBuyQty", "-1"}}, -5},
+                                     {{{"LastBuyQty", "2684355"}}, -5},
+                                     {{{"TotalDosage", "62500"}}, -5},
+                                     {{{"TotalDosage", "-1"}}, -5},
+                                     {{{"TotalDosage", "1e300"}}, -1000},
+                                     {{{"Met_Const", "0"}}, -5}}) {
     EXPECT_EQ(kVendor.Write({Merged(changes, opening)}), id) << changes.begin()->first;
   }
   // The first two cut to 1.

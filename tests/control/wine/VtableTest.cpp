@@ -1,8 +1,11 @@
 #include <array>
 #include <map>
+#include <string_view>
+#include <tuple>
 
 #include "com/Guard.h"
 #include "com/Object.h"
+#include "platform/win32/Wide.h"
 #include "simulator/Scripted.h"
 #include "simulator/readers/MwicReader.h"
 #include "tests/control/Requests.h"
@@ -140,6 +143,55 @@ TEST_F(Vtable, ARequestThatHoldsANulIsRefused) {
             "8 <Result ID=\"-1000\" Message=\"Data Error\"> \n\r </Result> ");
   EXPECT_EQ(Answer(&X::WriteFunctionCard, FunctionRequest(kJson, {{"VendorID", "16"}}) + nul),
             R"(8 {"Result" : -1000,"Message" : "Data Error"})");
+}
+
+// MSXML fails on a text of many megabytes, and would read a lone surrogate as a replacement
+// character: neither reaches a parser.
+TEST_F(Vtable, ARequestThatIsTooLongOrNoUnicodeIsRefused) {
+  using X = IVornMeterX;
+  constexpr size_t kLimit = size_t{1} << 20;
+  const auto answer = [](RequestMethod method, std::wstring_view request) {
+    Variant text;
+    text.bstrVal = com::Bstr(request).Detach();
+    text.vt = VT_BSTR;
+    Variant answered;
+    com::Check((NewControl().Get()->*method)(text, &answered));
+    return com::TextOf(answered);
+  };
+  for (const Notation n : {kXml, kJson}) {
+    SCOPED_TRACE(n);
+    const bool json = n == kJson;
+    // Filled up to `size` bytes of UTF-8 with a value that the control ignores.
+    const auto padded = [json](std::string request, size_t size) {
+      const std::string start = json ? R"("Pad":")" : R"( Pad=")";
+      const std::string end = json ? R"(",)" : R"(")";
+      const size_t fill = size - request.size() - start.size() - end.size();
+      return request.insert(json ? 1 : request.find(' '), start + std::string(fill, 'x') + end);
+    };
+    const std::string card = CardRequest(n, {{"VendorID", "99"}, {"SysCode", "#"}});
+    const std::string function = FunctionRequest(n, {{"VendorID", "16"}, {"SysCode", "#"}});
+    for (const auto& [method, request, readable, message] :
+         std::vector<std::tuple<RequestMethod, std::string, std::string, std::string>>{
+             {&X::ReadCard, card, "-17", "Data Error"},
+             {&X::WriteCard, card, "-17", "Data Error"},
+             {&X::ReadCard_ID, card, "-17", "DATA Error"},
+             {&X::WriteFunctionCard, function, "-1", "Data Error"}}) {
+      const std::string refused =
+          json ? R"({"Result" : -1000,"Message" : ")" + message + "\"}"
+               : "<Result ID=\"-1000\" Message=\"" + message + "\"> \n\r </Result> ";
+      EXPECT_EQ(IdOf(AskNewControl(method, request)), std::stoi(readable));
+      EXPECT_EQ(IdOf(AskNewControl(method, padded(request, kLimit))), std::stoi(readable));
+      EXPECT_EQ(AskNewControl(method, padded(request, kLimit + 1)), refused);
+      std::wstring surrogate = platform::ToWide(request);
+      surrogate[surrogate.find(L'#')] = L'\xD800';
+      EXPECT_EQ(answer(method, surrogate), refused);
+      surrogate.replace(surrogate.find(L'\xD800'), 1, L"\xD800\xDC00");
+      EXPECT_EQ(IdOf(answer(method, surrogate)), std::stoi(readable));
+    }
+    EXPECT_EQ(AskNewControl(&X::ReadCard, padded(card, 64 * kLimit)),
+              json ? R"({"Result" : -1000,"Message" : "Data Error"})"
+                   : "<Result ID=\"-1000\" Message=\"Data Error\"> \n\r </Result> ");
+  }
 }
 
 Ptr<IFont> FontOf(const Ptr<IVornMeterX>& control) {
