@@ -52,8 +52,11 @@ TEST_F(OwnRead, OnlyTheRequestsCardIsRead) {
 // of the family's meters, or only meters on T5557 cards, has no say over the card type.
 TEST_F(OwnRead, TheCardTypeCountsUnlessTheRequestIsForACardThatKeepsNone) {
   const Keys other{{"HeadID", "401"}}, tag{{"HeadID", "122"}}, sle{{"HeadID", "103"}};
-  for (const auto& [meters, id] : std::vector<tuple<std::vector<Keys>, int>>{
-           {{other}, -12}, {{other, other}, -12}, {{tag}, 1}, {{other, tag}, 1}, {{tag, sle}, -12}}) {
+  for (const auto& [meters, id] : std::vector<tuple<std::vector<Keys>, int>>{{{other}, -12},
+                                                                             {{other, other}, -12},
+                                                                             {{tag}, 1},
+                                                                             {{other, tag}, 1},
+                                                                             {{tag, sle}, -12}}) {
     InsertCard(7, 1, 12345);
     EXPECT_EQ(IdOf(Read(meters, {{"CardID", "002-0000012345"}})), id) << meters.size();
   }

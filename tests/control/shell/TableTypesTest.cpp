@@ -53,8 +53,9 @@ TEST_F(TableTypes, TheControlKnowsWhichCardsKeepACardTypeAndWhichHeadersNeedThei
       EXPECT_EQ(control::KeepsCardType(number), medium != cardlib::CardKind::kT5557);
       TakeCalls();
       control::ReadCard(CardRequest(kXml, {}, {{{"HeadID", std::to_string(number)}}}));
-      if (std::ranges::any_of(sim::Outside().calls,
-                              [](const sim::Call& call) { return call.function == "ReadPubData"; })) {
+      if (std::ranges::any_of(sim::Outside().calls, [](const sim::Call& call) {
+            return call.function == "ReadPubData";
+          })) {
         EXPECT_EQ(Passed<TPubData>("ReadPubData").MeterType, named ? number : 0);
       }
     }
