@@ -34,8 +34,9 @@ enum TagResult {
 
 enum { TAG_BLOCK_SIZE = 4, TAG_VERSION_SIZE = 9, TAG_STORE_SIZE = 40 };
 
-/* Opens the port, 0 for COM1 up to 10 for COM11, if a reader answers there. id_init0 answers 1 and
- * stores the handle, or 0; id_init answers the handle, or 0.
+/* Opens the port, 0 for COM1 up to 10 for COM11, if a reader answers there; a negative port opens
+ * COM1. id_init0 answers 1 and stores the handle, or 0 and leaves it alone; id_init answers the
+ * handle, or 0.
  *
  * The handle is the serial port's own, at 9600 baud. After id_init and after every command it is
  * left with a read interval of 200 ms, a read total of 300 ms a byte plus 0, a write total of 0 a

@@ -27,10 +27,14 @@ bool IsUserOf(std::string_view card_id, int64_t user_no) {
 void RequireCardOf(const TCardInfo& info, const TPubData& pub, bool same_user) {
   const int32_t card_type = ToInt32(CardTypeText(info.CardID));
   RequireNumber(UserNoText(info.CardID));
-  const bool type_kept = std::ranges::any_of(CardMeters(info), [](const TMeterInfo& meter) {
-    return InRange(GroupOf(meter.HeadID), kElectricity, kThirdFamily) &&
-           KeepsCardType(meter.HeadID);
-  });
+  // Only a meter of the family tells on what card it is. Without one the card type counts.
+  const auto on_cards_that = [&](bool keep) {
+    return std::ranges::any_of(CardMeters(info), [keep](const TMeterInfo& meter) {
+      return InRange(GroupOf(meter.HeadID), kElectricity, kThirdFamily) &&
+             KeepsCardType(meter.HeadID) == keep;
+    });
+  };
+  const bool type_kept = on_cards_that(true) || !on_cards_that(false);
   Require(pub.AreaCode == AreaCode(info.SysCode) && (!type_kept || card_type == pub.CardType) &&
               same_user,
           kOtherCard);

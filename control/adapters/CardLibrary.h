@@ -57,8 +57,8 @@ constexpr bool KeepsCardType(int32_t meter_type) {
 }
 
 // Refuses with kOtherCard a card whose header is not the one that the request names. The card type
-// counts where a meter of the request keeps one on its card. Raises an error, as a write does, for
-// a CardID whose card type or user number is no number.
+// counts unless the request's meters of the family are all on cards that keep none. Raises an
+// error, as a write does, for a CardID whose card type or user number is no number.
 void RequireCardOf(const TCardInfo& info, const TPubData& pub, bool same_user);
 
 // The hundreds of a meter type.

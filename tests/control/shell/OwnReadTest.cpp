@@ -48,6 +48,20 @@ TEST_F(OwnRead, OnlyTheRequestsCardIsRead) {
   EXPECT_EQ(IdOf(Read({{}})), -1);
 }
 
+// Only a meter of the request tells whether its card keeps a card type. A request that names none
+// of the family's meters, or only meters on T5557 cards, has no say over the card type.
+TEST_F(OwnRead, TheCardTypeCountsUnlessTheRequestIsForACardThatKeepsNone) {
+  const Keys other{{"HeadID", "401"}}, tag{{"HeadID", "122"}}, sle{{"HeadID", "103"}};
+  for (const auto& [meters, id] : std::vector<tuple<std::vector<Keys>, int>>{{{other}, -12},
+                                                                             {{other, other}, -12},
+                                                                             {{tag}, 1},
+                                                                             {{other, tag}, 1},
+                                                                             {{tag, sle}, -12}}) {
+    InsertCard(7, 1, 12345);
+    EXPECT_EQ(IdOf(Read(meters, {{"CardID", "002-0000012345"}})), id) << meters.size();
+  }
+}
+
 TEST_F(OwnRead, AnErrorIsNoSuccessAndClosesTheReader) {
   ScriptRead<TEData>("ReadEData", 0, [](TEData& rec) { rec.ReadingDate = NAN; });
   EXPECT_EQ(IdOf(Read({{}})), -17);
