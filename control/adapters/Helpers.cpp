@@ -122,6 +122,15 @@ void RequireUncut(std::span<const TMeterInfo> meters, uint16_t values) {
 
 void RequireUncutCard(const TCardInfo& info) { Require(info.Cut == 0, kDataError); }
 
+void RequireOwnFamilyUncut(const TMeterInfo& meter) {
+  RequireUncut(meter, kCutAny & ~kCutTradeTimes);
+  Require((meter.Cut & kCutTradeTimes) == 0 || meter.TradeTimes > 1, kDataError);
+}
+
+void RequireOwnFamilyUncut(std::span<const TMeterInfo> meters) {
+  for (const TMeterInfo& meter : meters) RequireOwnFamilyUncut(meter);
+}
+
 void RequireNoNegativeSale(const TMeterInfo& meter) {
   const auto prices = StepPrices(meter);
   const auto amounts = StepAmounts(meter);

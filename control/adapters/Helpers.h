@@ -89,8 +89,12 @@ void RequireUncut(std::span<const TMeterInfo> meters, uint16_t values = kCutAny)
 // For the card's own values, which only the maker's own family passes on.
 void RequireUncutCard(const TCardInfo& info);
 
-// The maker's own family keeps the low bits of a purchase count, as its cards have always had it.
-constexpr uint16_t kOwnFamilyCut = kCutAny & ~kCutTradeTimes;
+// As RequireUncut() for the maker's own family, which keeps the low bits of a purchase count, as
+// its cards have always had it: but not bits that count no purchase before this one, since they
+// would make a sale the account's first, which gives the card its header, or make a read pass the
+// meter over.
+void RequireOwnFamilyUncut(const TMeterInfo& meter);
+void RequireOwnFamilyUncut(std::span<const TMeterInfo> meters);
 
 // A write neither takes a purchase back nor prices one below nothing.
 void RequireNoNegativeSale(const TMeterInfo& meter);
