@@ -86,6 +86,9 @@ TEST_F(OwnRead, TheLibraryGetsTheKeysOfEachMeter) {
               -1000);
   }
   EXPECT_EQ(TakeCalls(), "");
+  // Any other count keeps its low bits.
+  Read({{{"HeadID", "101"}, {"TradeTimes", "65537"}}}, {{"CardID", "002-0016777217"}});
+  EXPECT_EQ(Passed<TEData>("ReadEData").TradeTimes, 1);
 }
 
 TEST_F(OwnRead, ElectricityResults) {
