@@ -167,7 +167,7 @@ int32_t CpuReadCardID(TCardInfo& info) {
 
 int32_t CpuReadCard(TCardInfo& info) {
   TMeterInfo& meter = FirstMeter(info);
-  RequireUncut(meter, kOwnFamilyCut);
+  RequireOwnFamilyUncut(meter, CountUse::kRead);
   CardTexts texts;
   WithReader([&] {
     const int32_t answer = texts.ReadUser();
@@ -188,7 +188,7 @@ int32_t CpuReadCard(TCardInfo& info) {
 int32_t CpuWriteCard(const TCardInfo& info) {
   const TMeterInfo& meter = FirstMeter(info);
   RequireNoPurchaseAfter(info, 1);
-  RequireUncut(meter, kOwnFamilyCut);
+  RequireOwnFamilyUncut(meter, CountUse::kWrite);
   RequireNoNegativeSale(meter);
   const std::array frames{ParameterFrame(info, meter), PurchaseFrame(meter),
                           PriceFrame("0100FC", meter), PriceFrame("1100FC", meter)};

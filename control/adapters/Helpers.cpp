@@ -122,6 +122,16 @@ void RequireUncut(std::span<const TMeterInfo> meters, uint16_t values) {
 
 void RequireUncutCard(const TCardInfo& info) { Require(info.Cut == 0, kDataError); }
 
+void RequireOwnFamilyUncut(const TMeterInfo& meter, CountUse use) {
+  RequireUncut(meter, kCutAny & ~kCutTradeTimes);
+  const int32_t lowest_kept = use == CountUse::kRead ? 1 : 2;
+  Require((meter.Cut & kCutTradeTimes) == 0 || meter.TradeTimes >= lowest_kept, kDataError);
+}
+
+void RequireOwnFamilyUncut(std::span<const TMeterInfo> meters, CountUse use) {
+  for (const TMeterInfo& meter : meters) RequireOwnFamilyUncut(meter, use);
+}
+
 void RequireNoNegativeSale(const TMeterInfo& meter) {
   const auto prices = StepPrices(meter);
   const auto amounts = StepAmounts(meter);

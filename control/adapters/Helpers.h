@@ -89,8 +89,13 @@ void RequireUncut(std::span<const TMeterInfo> meters, uint16_t values = kCutAny)
 // For the card's own values, which only the maker's own family passes on.
 void RequireUncutCard(const TCardInfo& info);
 
-// The maker's own family keeps the low bits of a purchase count, as its cards have always had it.
-constexpr uint16_t kOwnFamilyCut = kCutAny & ~kCutTradeTimes;
+// As RequireUncut() for the maker's own family, which keeps the low bits of a purchase count, as
+// its cards have always had it; but not bits that would change what the call does. A read passes
+// over a meter whose count is 0, and a write takes a count of 1 or 0 for the account's first
+// purchase, which gives the card its header whoever's card it is.
+enum class CountUse { kRead, kWrite };
+void RequireOwnFamilyUncut(const TMeterInfo& meter, CountUse use);
+void RequireOwnFamilyUncut(std::span<const TMeterInfo> meters, CountUse use);
 
 // A write neither takes a purchase back nor prices one below nothing.
 void RequireNoNegativeSale(const TMeterInfo& meter);

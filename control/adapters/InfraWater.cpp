@@ -49,7 +49,7 @@ InfraWaterMeter SaleBlock(const TMeterInfo& meter) {
 }  // namespace
 
 int32_t InfraWaterReadCard(TCardInfo& info) {
-  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireOwnFamilyUncut(CardMeters(info), CountUse::kRead);
   InfraWaterCard card = KeyedCard(info, FitNumber(info.SysCode));
   const std::span<TMeterInfo> meters = CardMeters(info);
   int32_t code = kDone;
@@ -59,7 +59,7 @@ int32_t InfraWaterReadCard(TCardInfo& info) {
 
 int32_t InfraWaterWriteCard(const TCardInfo& info) {
   RequireNoPurchaseAfter(info, kMetersPerCard);
-  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireOwnFamilyUncut(CardMeters(info), CountUse::kWrite);
   RequireNoNegativeSale(CardMeters(info));
   InfraWaterCard card = KeyedCard(info, FitNumber<int32_t>(info.SysCode, 0));
   std::vector<InfraWaterMeter> blocks;

@@ -168,7 +168,7 @@ int32_t ReadThirdFamily(const TPubData& pub, TMeterInfo& meter) {
 }  // namespace
 
 int32_t VornReadCard(int32_t port, TCardInfo& info) {
-  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireOwnFamilyUncut(CardMeters(info), CountUse::kRead);
   const int32_t first_type = FirstMeter(info).HeadID;
   const int32_t area = AreaCode(info.SysCode);
   const OpenedReader reader(port);

@@ -115,7 +115,7 @@ RecordList MakeRecords(const TCardInfo& info) {
   }
   RequireNoPurchaseAfter(info, kMetersPerCard);
   RequireUncutCard(info);
-  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireOwnFamilyUncut(CardMeters(info), CountUse::kWrite);
   RequireNoNegativeSale(CardMeters(info));
 
   RecordList list;

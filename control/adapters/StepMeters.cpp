@@ -120,7 +120,7 @@ int32_t ReadMeter(const MeterKind& kind, const TCardInfo& info, TMeterInfo& mete
 
 // The last meter decides the answer.
 int32_t ReadMeters(KindOf kind_of, TCardInfo& info) {
-  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireOwnFamilyUncut(CardMeters(info), CountUse::kRead);
   int32_t code = kDone;
   for (TMeterInfo& meter : CardMeters(info)) code = ReadMeter(kind_of(meter), info, meter);
   return code;
@@ -166,7 +166,7 @@ StepRecord SaleRecord(const MeterKind& kind, const TCardInfo& info, const TMeter
 int32_t WriteMeters(KindOf kind_of, const TCardInfo& info) {
   RequireNoPurchaseAfter(info, kMetersPerCard);
   RequireUncutCard(info);
-  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireOwnFamilyUncut(CardMeters(info), CountUse::kWrite);
   RequireNoNegativeSale(CardMeters(info));
   std::vector<std::pair<RecordCall*, QbRecord>> sales;
   for (const TMeterInfo& meter : CardMeters(info)) {

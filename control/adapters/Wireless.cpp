@@ -57,7 +57,7 @@ WirelessMeter SaleRecord(const TMeterInfo& meter) {
 }  // namespace
 
 int32_t WirelessReadCard(TCardInfo& info) {
-  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireOwnFamilyUncut(CardMeters(info), CountUse::kRead);
   WirelessCard card = KeyedCard(info, FitNumber<uint16_t>(info.SysCode));
   std::array<WirelessMeter, kSlots> records{};
   int32_t code = kDone;
@@ -69,7 +69,7 @@ int32_t WirelessReadCard(TCardInfo& info) {
 
 int32_t WirelessWriteCard(const TCardInfo& info) {
   RequireSlotForEveryPurchase(info, kSlots, SlotOf);
-  RequireUncut(CardMeters(info), kOwnFamilyCut);
+  RequireOwnFamilyUncut(CardMeters(info), CountUse::kWrite);
   RequireNoNegativeSale(CardMeters(info));
   WirelessCard card = KeyedCard(info, FitNumber<uint16_t>(info.SysCode, kDefaultArea));
   std::array<WirelessMeter, kSlots> records{};

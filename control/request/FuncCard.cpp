@@ -1,7 +1,12 @@
 #include "control/request/FuncCard.h"
 
+#include <concepts>
+#include <cstdint>
 #include <exception>
+#include <stdexcept>
+#include <string_view>
 
+#include "common/Numbers.h"
 #include "common/Text.h"
 #include "control/request/Notation.h"
 
@@ -11,34 +16,50 @@ namespace {
 // Hosts leave this out; a request that brings one of its own has two, and is unreadable.
 constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="gbk"?>)";
 
+// A number too wide for its field makes the request unreadable: cut, it would set the meter up
+// with another number, limit or count.
+template <std::integral Field>
+void ReadFitting(const Values& values, std::string_view name, Field& field) {
+  int64_t number = 0;
+  values.Read(name, number);
+  field = Narrow<Field>(number);
+}
+
+void ReadRoundedFitting(const Values& values, std::string_view name, int32_t& field) {
+  double number = 0;
+  values.Read(name, number);
+  if (!IsRoundable(number)) throw std::range_error("A number is out of range");
+  field = Narrow<int32_t>(Round(number));
+}
+
 void ReadFields(const Values& values, TfuncCard& card) {
   values.ReadExact("VendorID", card.VendorID);
   values.ReadExact("HeadID", card.HeadID);
   values.Read("SysCode", card.SysCode);
   values.ReadExact("CardFunc", card.CardFunc);
-  values.Read("WaterNo", card.WaterNo);
+  ReadFitting(values, "WaterNo", card.WaterNo);
   values.Read("MeterCode", card.MeterCode);
-  values.Read("CurrentLoad", card.CurrentLoad);
+  ReadFitting(values, "CurrentLoad", card.CurrentLoad);
   if (card.Json) {
-    values.ReadRounded("AlertLevel1", card.AlertLevel1);
-    values.ReadRounded("AlertLevel2", card.AlertLevel2);
+    ReadRoundedFitting(values, "AlertLevel1", card.AlertLevel1);
+    ReadRoundedFitting(values, "AlertLevel2", card.AlertLevel2);
   } else {
-    values.Read("AlertLevel1", card.AlertLevel1);
-    values.Read("AlertLevel2", card.AlertLevel2);
+    ReadFitting(values, "AlertLevel1", card.AlertLevel1);
+    ReadFitting(values, "AlertLevel2", card.AlertLevel2);
   }
   values.Read("HoardQty", card.HoardQty);
   values.Read("Overdraft", card.Overdraft);
-  values.Read("IniAmount", card.IniAmount);
-  values.Read(card.Json ? "meterMode" : "metermode", card.meterMode);
+  ReadFitting(values, "IniAmount", card.IniAmount);
+  ReadFitting(values, card.Json ? "meterMode" : "metermode", card.meterMode);
   values.Read("price1", card.price1);
   values.Read("price2", card.price2);
   values.Read("price3", card.price3);
   values.Read("price4", card.price4);
-  values.Read("amount1", card.amount1);
-  values.Read("amount2", card.amount2);
-  values.Read("amount3", card.amount3);
+  ReadFitting(values, "amount1", card.amount1);
+  ReadFitting(values, "amount2", card.amount2);
+  ReadFitting(values, "amount3", card.amount3);
   values.Read("freezdate", card.freezdate);
-  values.Read("times", card.times);
+  ReadFitting(values, "times", card.times);
   values.ReadDateTime("datetime", card.datetime);
 }
 

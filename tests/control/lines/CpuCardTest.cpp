@@ -126,6 +126,8 @@ TEST_F(CpuCard, FailedWrites) {
                                                {{"AlertLevel1", "1000000"}},
                                                {{"iOpert", "100"}},
                                                {{"Multiply", "-3"}},
+                                               // Cut to 1, the sale would open the account.
+                                               {{"TradeTimes", "65537"}},
                                                WithTariff({{"Amount1", "-1"}}),
                                                WithTariff({{"Price4", "10000"}})}) {
     EXPECT_EQ(Write(changes), -1000) << changes.begin()->second;

@@ -123,12 +123,18 @@ TEST(FunctionCards, TheT5557MakersCardsTakeTheSystemCodeFromTheKeyFileOnly) {
 
 TEST(FunctionCards, AValueThatCannotBePassedMakesNoCard) {
   int row = 0;
-  for (const auto& [function, type, changes] :
-       std::vector<tuple<const char*, const char*, Keys>>{{"1", "221", {{"times", "256"}}},
-                                                          {"1", "263", {{"SysCode", "100000000"}}},
-                                                          {"2", "103", {{"SysCode", "4294967303"}}},
-                                                          {"6", "215", {{"HoardQty", "3e9"}}},
-                                                          {"9", "215", {{"price4", "1e39"}}}}) {
+  for (const auto& [function, type, changes] : std::vector<tuple<const char*, const char*, Keys>>{
+           {"1", "221", {{"times", "256"}}},
+           {"1", "263", {{"SysCode", "100000000"}}},
+           {"2", "103", {{"SysCode", "4294967303"}}},
+           {"6", "215", {{"HoardQty", "3e9"}}},
+           {"9", "215", {{"price4", "1e39"}}},
+           // Cut, 3, 5, 4400 and 30.
+           {"3", "203", {{"WaterNo", "259"}}},
+           {"1", "103", {{"times", "4294967301"}}},
+           {"6", "103", {{"CurrentLoad", "4294971696"}}},
+           {"6", "103", {{"AlertLevel1", "4294967326"}}},
+           {"9", "215", {{"amount1", "4294967396"}}}}) {
     EXPECT_EQ(IdOf(Make(function, type, changes)), -1000) << row++;
     EXPECT_EQ(Outside().Shown(), Lines{});
   }

@@ -236,7 +236,10 @@ TEST(ProductLines, ARequestThatCannotBeServedWholeReachesNoLibrary) {
            {{Meter("211", {{"isInsert", "257"}})}, {}, -1000},
            {{Meter("262", WithTariff({{"Amount1", "4294967297"}}))}, {}, -1000},
            {{Meter("240", {{"LastBuyQty", "-5"}})}, {}, -1000},
-           {{Meter("221", WithTariff({{"Price1", "-1.5"}}))}, {}, -1000}}) {
+           {{Meter("221", WithTariff({{"Price1", "-1.5"}}))}, {}, -1000},
+           // Cut to 1 and 0, a sale would be the account's first.
+           {{Meter("219", {{"TradeTimes", "65537"}})}, {}, -1000},
+           {{Meter("221", {{"TradeTimes", "65536"}})}, {}, -1000}}) {
     SCOPED_TRACE(row++);
     EXPECT_EQ(WriteMeters(meters, card), id);
     EXPECT_EQ(Outside().Shown(), Lines{});

@@ -91,13 +91,18 @@ TEST_F(OwnRead, TheLibraryGetsTheKeysOfEachMeter) {
   EXPECT_EQ(Passed<TPubData>("ReadPubData").MeterType, 0);
   EXPECT_EQ(Passed<TEData>("ReadEData").UserNo, 16'777'217);
 
-  // Cut to fit the request, they would reach the library as 65533 and -1294967296.
+  // Cut to fit the request, they would reach the library as 65533 and -1294967296, and a count of
+  // 0 would pass the meter over.
   TakeCalls();
-  for (const auto& [name, value] : Keys{{"Multiply", "-3"}, {"CurrentLoad", "3000000"}}) {
+  for (const auto& [name, value] :
+       Keys{{"Multiply", "-3"}, {"CurrentLoad", "3000000"}, {"TradeTimes", "65536"}}) {
     EXPECT_EQ(IdOf(Read({{{"HeadID", "101"}, {name, value}}}, {{"CardID", "002-0016777217"}})),
               -1000);
   }
   EXPECT_EQ(TakeCalls(), "");
+  // Any other count keeps its low bits.
+  Read({{{"HeadID", "101"}, {"TradeTimes", "65537"}}}, {{"CardID", "002-0016777217"}});
+  EXPECT_EQ(Passed<TEData>("ReadEData").TradeTimes, 1);
 }
 
 TEST_F(OwnRead, ElectricityResults) {

@@ -138,6 +138,13 @@ TEST_F(OwnWrite, ASaleReachesOnlyItsOwnersCard) {
                         {{sale}, "001-9912345678", 7, 12'345'678, 1},
                         {{water}, "001-9912345678", 7, 9'912'345'678, 1},
                         {{{{"TradeTimes", "1"}}}, "001-0000012345", 8, 12346, 1},
+                        // Cut to 1 and 0, they would be the first sale, which needs no owner.
+                        {{{{"TradeTimes", "65537"}}}, "001-0000012345", 8, 12346, -1000},
+                        {{water, Merged({{"TradeTimes", "65536"}}, Meter("203", "2"))},
+                         "001-0000012345",
+                         8,
+                         12346,
+                         -1000},
                         {{{{"iOpert", "4"}}}, "001-0000012345", 8, 12346, 1}}) {
     InsertCard(c.card_area, 1, c.card_user);
     EXPECT_EQ(Write(c.meters, {{"CardID", c.card_id}, {"NewArea", "9"}}), c.id) << c.card_user;
