@@ -177,7 +177,8 @@ enum VornCardResult {
                                * SLE4442 did not take under it on a USB or HID reader; a meter's
                                * wrong opening */
   VORN_CARD_REFUSED = -3,     /* code, password or key refused; no challenge from a meter */
-  VORN_CARD_NOT_CHANGED = -4, /* the password stays as it was */
+  VORN_CARD_NOT_CHANGED = -4, /* the password change is not known to have taken: after a lost
+                               * answer the card may hold either password */
   VORN_METER_DATA_MISSING = -4,
   VORN_METER_CHECK_WRONG = -5,
   VORN_METER_NO_ACKNOWLEDGEMENT = -6,

@@ -94,8 +94,12 @@ void ReaderSession::Write(ImageView bytes, int32_t start, int32_t length, CardKi
 void ReaderSession::WriteProtected(ImageView bytes, int32_t start, int32_t length, CardKind kind,
                                    const PasswordChange& change, const HeldBytes& held,
                                    size_t always_compared) {
-  Require(card_.ChangePassword(change.from, change.to, kind) == VORN_CARD_DONE,
-          VORN_PASSWORD_NOT_CHANGED);
+  const CardResult changed = card_.ChangePassword(change.from, change.to, kind);
+  // Only a reader's refusal of the old code tells that an SLE4442 refused it. Any other failure of
+  // the change is one of the exchange, which the host may repeat.
+  Require(changed == VORN_CARD_DONE, kind == CardKind::kSle4442 && changed != VORN_CARD_REFUSED
+                                         ? VORN_TRANSFER_FAILED
+                                         : VORN_PASSWORD_NOT_CHANGED);
   try {
     if (kind == CardKind::kSle4442) {
       return WriteUnderCode(bytes, start, length, change.to, held, always_compared);

@@ -237,8 +237,9 @@ TEST_F(Roads, ACardPulledAfterShowingItTookTheCodeKeepsAHeaderThatGivesItsCode) 
   }
 }
 
-// A code refused counts on the card. A fault in the exchange that presents it is a failure, which
-// the host may repeat, and no refusal, after which it would set a good card aside.
+// A code refused counts on the card. A fault in an exchange that presents or changes it is a
+// failure, which the host may repeat, and no refusal, after which it would set a good card aside.
+// A write that gives the card another header changes its code first.
 TEST_F(Roads, AFaultAtTheCodesExchangeIsNoRefusal) {
   const CardImage users_code{0x03, 0x04, 0x25};
   const CardImage other_code{1, 2, 3};
@@ -250,6 +251,11 @@ TEST_F(Roads, AFaultAtTheCodesExchangeIsNoRefusal) {
   } calls[] = {
       {"sale", [] { return Write(With(Electric(103), &TEData::OperMode, VORN_SALE)); }, {-4}},
       {"new area code", [] { return WriteNewAreaCode(kPort, 103, 5); }, {-4}},
+      {"opening of another account",
+       [] { return Write(With(Electric(103), &TEData::UserNo, 0x4321)); },
+       {-4}},
+      {"erase", [] { return ClearCard(kPort, VORN_SLE4442); }, {-4}},
+      {"setting card", [] { return Writecard_Check(kPort, 103, 0x12, 1); }, {-4}},
       {"raw write",
        [&] { return WriteCard(kPort, VORN_SLE4442, 32, 2, bytes.data(), users_code.data()); },
        {-2, -3}},
@@ -259,17 +265,20 @@ TEST_F(Roads, AFaultAtTheCodesExchangeIsNoRefusal) {
   };
   for (const int reader : {0, 1, 2, 3, 5, 6}) {
     for (const auto& [name, call, refusals] : calls) {
-      for (const Fault fault : {Fault::kCardPulled, Fault::kReplyCut, Fault::kReplyGarbled,
-                                Fault::kReplyLost, Fault::kWriteIgnored}) {
-        SCOPED_TRACE(testing::Message()
-                     << name << " on reader " << reader << ", fault " << static_cast<int>(fault));
-        UseReader(reader);
-        const auto& card = NewCard();
-        ASSERT_EQ(Write(Electric(103)), 0);
-        Faults().Inject(fault, 0, "present code");
-        const int32_t result = call();
-        sim::Slot().PutBack();
-        EXPECT_TRUE(!refusals.contains(result) || card.wrong_codes > 0) << result;
+      for (const char* step : {"present code", "change code"}) {
+        for (const Fault fault : {Fault::kCardPulled, Fault::kReplyCut, Fault::kReplyGarbled,
+                                  Fault::kReplyLost, Fault::kWriteIgnored}) {
+          SCOPED_TRACE(testing::Message() << name << " on reader " << reader << ", " << step
+                                          << " fault " << static_cast<int>(fault));
+          UseReader(reader);
+          const auto& card = NewCard();
+          Faults() = {};
+          ASSERT_EQ(Write(Electric(103)), 0);
+          Faults().Inject(fault, 0, step);
+          const int32_t result = call();
+          sim::Slot().PutBack();
+          EXPECT_TRUE(!refusals.contains(result) || card.wrong_codes > 0) << result;
+        }
       }
     }
   }
