@@ -118,11 +118,18 @@ void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_vi
   Stamp stamp{};
   CopyBytes(kStamp.In(image), stamp);
   std::string_view card_code = texts.CardCode;
-  if (texts.broken_off &&
-      std::ranges::find(texts.broken_off->stamps, stamp) != texts.broken_off->stamps.end()) {
-    if (IsBlank(card_code) || card_code == AsText(kCardCode.In(image))) {
-      card_code = texts.broken_off->card_code;
-    }
+  const bool is_devices = card_code == AsText(kCardCode.In(image));
+  const bool remembered = texts.broken_off && std::ranges::find(texts.broken_off->stamps, stamp) !=
+                                                  texts.broken_off->stamps.end();
+  written_.reset();
+  broken_off_.reset();
+  refused_card_code_ = false;
+  if (remembered && (IsBlank(card_code) || is_devices)) {
+    card_code = texts.broken_off->card_code;
+  } else if (was_read && (IsBlank(card_code) || (texts.card_code_read && is_devices)) &&
+             texts.keeps_card_code && !texts.keeps_card_code(image)) {
+    refused_card_code_ = true;
+    return;
   }
   MakeStamp(image);
   if (!IsBlank(card_code)) PutText(image, kCardCode, card_code);
@@ -133,8 +140,6 @@ void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_vi
   CopyBytes(kStamp.In(image), broken_off.stamps[1]);
   EncryptData(image, password);
 
-  written_.reset();
-  broken_off_.reset();
   if (was_read && family_found_ && LoadSecret(password)) {
     WriteImage(image, password);
     written_ = image;

@@ -3,6 +3,7 @@
 // not reach as noise under the new stamp.
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "simulator/World.h"
 #include "tests/support/Support.h"
@@ -58,6 +59,13 @@ void Sweep(const std::function<bool()>& call, const std::function<void(bool)>& j
   }
 }
 
+// The call as a thread of its own makes it, with no engine and nothing remembered.
+bool OnNewThread(const std::function<bool()>& call) {
+  bool answered = false;
+  std::thread([&] { answered = call(); }).join();
+  return answered;
+}
+
 // What ReadCard shows, as "account|kind|water", or its failure.
 std::string Shown() {
   Tessmeter meter;
@@ -105,7 +113,8 @@ TEST(TouchMemoryFaults, ADS1961ShowsASaleOrAnAccountOnlyAsACleanCallWritesIt) {
 }
 
 // A writer that keeps the account that the card holds, or that the last read showed, never puts
-// back the noise that a broken-off write of its own left in its place.
+// back the noise that a broken-off write left in its place: its own it remembers, and one that it
+// cannot tell from the card it refuses, and leaves the card as it was.
 TEST(TouchMemoryFaults, ADS1961WriterKeepsOnlyTheAccountThatTheCardHad) {
   const auto engine = [](const std::function<bool(TMCard&)>& write) {
     return [=] {
@@ -144,14 +153,39 @@ TEST(TouchMemoryFaults, ADS1961WriterKeepsOnlyTheAccountThatTheCardHad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const auto holds_write = [&] {
+      return OnCard().substr(0, std::strlen(c.written)) == c.written;
+    };
+    size_t refused = 0;
     Sweep(c.call, [&](bool answered) {
-      if (!answered) {
-        answered = c.call();
-      }
       if (answered) {
-        EXPECT_EQ(OnCard().substr(0, std::strlen(c.written)), c.written);
+        EXPECT_TRUE(holds_write());
+        return;
       }
+      auto& memory = Slot().Find<sim::DS1961>()->memory;
+      const auto broken = memory;
+      if (c.call()) {
+        EXPECT_TRUE(holds_write());
+      }
+
+      // Another counter, or this one restarted, knows nothing of the broken-off write. Where the
+      // card cannot show its account, the guide has the books give it first.
+      memory = broken;
+      if (OnNewThread(c.call)) {
+        EXPECT_TRUE(holds_write());
+        return;
+      }
+      ++refused;
+      EXPECT_EQ(memory, broken);
+      EXPECT_TRUE(OnNewThread([] {
+        Tessmeter meter;
+        meter.InitControl();
+        return meter.WriteUserCard("ACCOUNT1");
+      }));
+      EXPECT_TRUE(OnNewThread(c.call));
+      EXPECT_TRUE(holds_write());
     });
+    EXPECT_GT(refused, 0U);
   }
 }
 
