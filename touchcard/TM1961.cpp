@@ -35,8 +35,19 @@ void PutText(Image& image, const Region& region, std::string_view text) {
   CopyBytes(AsBytes(text), image, region.at);
 }
 
-void MakeStamp(Image& image) {
-  for (uint8_t& byte : kStamp.In(image)) byte = LowByte(platform::RandomBelow(255));
+uint8_t KeyOf(Image image, std::string_view password) {
+  const std::string mask = MaskKey();
+  for (size_t i = 0; i < kStamp.size; ++i) kStamp.In(image)[i] ^= LowByte(mask[i]);
+  return TM1961::GetKValue(kStamp.In(image), password);
+}
+
+// A stamp whose key is that of the stamp before it would let a device that kept one of the two
+// stamps and the card code of the other decipher whole but for the card code.
+void MakeStamp(Image& image, std::string_view password) {
+  const uint8_t before = KeyOf(image, password);
+  do {
+    for (uint8_t& byte : kStamp.In(image)) byte = LowByte(platform::RandomBelow(255));
+  } while (KeyOf(image, password) == before);
 }
 
 // The card code is masked with the key. Each byte of the two texts is chained to the enciphered
@@ -131,7 +142,7 @@ void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_vi
     refused_card_code_ = true;
     return;
   }
-  MakeStamp(image);
+  MakeStamp(image, password);
   if (!IsBlank(card_code)) PutText(image, kCardCode, card_code);
   if (!IsBlank(texts.OtherInfo)) PutText(image, kCardRecord, texts.OtherInfo);
   PutText(image, kSecondText, IsBlank(texts.ComInfo) ? kNoSecondText : texts.ComInfo);

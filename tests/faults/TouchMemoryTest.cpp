@@ -8,6 +8,7 @@
 #include "simulator/World.h"
 #include "tests/support/Support.h"
 #include "tests/touchcard/Bench.h"
+#include "touchcard/Keys.h"
 #include "touchcard/Tessmeter.h"
 
 namespace vorn::test {
@@ -18,6 +19,7 @@ using sim::Faults;
 using sim::Slot;
 using touchcard::OnCard;
 using touchcard::Tessmeter;
+using touchcard::TM1961;
 using touchcard::TMCard;
 using touchcard::TMCardType;
 
@@ -186,6 +188,51 @@ TEST(TouchMemoryFaults, ADS1961WriterKeepsOnlyTheAccountThatTheCardHad) {
       EXPECT_TRUE(holds_write());
     });
     EXPECT_GT(refused, 0U);
+  }
+}
+
+// Pulled between its stamp and its card code, a write leaves the card code under a stamp of
+// another write. Had the two stamps one key, all else would decipher whole.
+TEST(TouchMemoryFaults, ACardCodeLeftUnderANewStampNeverReadsAsWhole) {
+  const auto key = [](const std::string& stamp) {
+    std::string masked = stamp;
+    const std::string mask = touchcard::MaskKey();
+    for (size_t i = 0; i < masked.size(); ++i) masked[i] ^= mask[i];
+    return TM1961::GetKValue(AsBytes(masked), touchcard::kPassword);
+  };
+  // The simulated stamps are runs of numbers. The card bears one, and the write draws another
+  // of the same key.
+  const auto stamp_from = [](uint32_t from) {
+    std::string stamp;
+    for (uint32_t i = 0; i < 8; ++i) stamp += static_cast<char>((from + i) % 255);
+    return stamp;
+  };
+  constexpr uint32_t kCards = 1000;
+  uint32_t first = kCards + 1;
+  while (first < 10 * kCards && key(stamp_from(first)) != key(stamp_from(kCards))) ++first;
+  ASSERT_LT(first, 10 * kCards);
+
+  const auto alarm_card = [] {
+    TMCard card;
+    card.InitDevice("", "");
+    return card.写报警水量卡(15);
+  };
+  Prepare([&] {
+    MeterAnswered();
+    auto& memory = Slot().Find<sim::DS1961>()->memory;
+    TM1961::Decryption(memory, touchcard::kPassword);
+    CopyBytes(AsBytes(stamp_from(kCards)), memory);
+    TM1961::EncryptData(memory, touchcard::kPassword);
+  });
+  ASSERT_EQ(OnCard(), "ACCOUNT1|E0Y9T1");
+  sim::Machine().next_random = first;
+  Faults().Inject(Fault::kCardPulled, 1, "DS1961 copy scratchpad");
+  EXPECT_FALSE(alarm_card());
+  Faults() = {};
+  Slot().PutBack();
+  ASSERT_NE(OnCard().substr(0, 8), "ACCOUNT1");
+  if (OnNewThread(alarm_card)) {
+    EXPECT_EQ(OnCard(), "ACCOUNT1|W15");
   }
 }
 
