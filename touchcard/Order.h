@@ -19,6 +19,9 @@ struct Content {
   std::string issue_date = {};
   std::string second_text = {};
 
+  // The identifier is the one that a read found on the device, not one that the caller gave.
+  bool identifier_read = false;
+
   bool operator==(const Content&) const = default;
 
   bool Fits() const {

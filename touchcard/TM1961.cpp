@@ -35,8 +35,19 @@ void PutText(Image& image, const Region& region, std::string_view text) {
   CopyBytes(AsBytes(text), image, region.at);
 }
 
-void MakeStamp(Image& image) {
-  for (uint8_t& byte : kStamp.In(image)) byte = LowByte(platform::RandomBelow(255));
+uint8_t KeyOf(Image image, std::string_view password) {
+  const std::string mask = MaskKey();
+  for (size_t i = 0; i < kStamp.size; ++i) kStamp.In(image)[i] ^= LowByte(mask[i]);
+  return TM1961::GetKValue(kStamp.In(image), password);
+}
+
+// A stamp whose key is that of the stamp before it would let a device that kept one of the two
+// stamps and the card code of the other decipher whole but for the card code.
+void MakeStamp(Image& image, std::string_view password) {
+  const uint8_t before = KeyOf(image, password);
+  do {
+    for (uint8_t& byte : kStamp.In(image)) byte = LowByte(platform::RandomBelow(255));
+  } while (KeyOf(image, password) == before);
 }
 
 // The card code is masked with the key. Each byte of the two texts is chained to the enciphered
@@ -118,13 +129,20 @@ void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_vi
   Stamp stamp{};
   CopyBytes(kStamp.In(image), stamp);
   std::string_view card_code = texts.CardCode;
-  if (texts.broken_off &&
-      std::ranges::find(texts.broken_off->stamps, stamp) != texts.broken_off->stamps.end()) {
-    if (IsBlank(card_code) || card_code == AsText(kCardCode.In(image))) {
-      card_code = texts.broken_off->card_code;
-    }
+  const bool is_devices = card_code == AsText(kCardCode.In(image));
+  const bool remembered = texts.broken_off && std::ranges::find(texts.broken_off->stamps, stamp) !=
+                                                  texts.broken_off->stamps.end();
+  written_.reset();
+  broken_off_.reset();
+  refused_card_code_ = false;
+  if (remembered && (IsBlank(card_code) || is_devices)) {
+    card_code = texts.broken_off->card_code;
+  } else if (was_read && (IsBlank(card_code) || (texts.card_code_read && is_devices)) &&
+             texts.keeps_card_code && !texts.keeps_card_code(image)) {
+    refused_card_code_ = true;
+    return;
   }
-  MakeStamp(image);
+  MakeStamp(image, password);
   if (!IsBlank(card_code)) PutText(image, kCardCode, card_code);
   if (!IsBlank(texts.OtherInfo)) PutText(image, kCardRecord, texts.OtherInfo);
   PutText(image, kSecondText, IsBlank(texts.ComInfo) ? kNoSecondText : texts.ComInfo);
@@ -133,8 +151,6 @@ void TM1961::WriteTMData(int32_t handle, const ImageTexts& texts, std::string_vi
   CopyBytes(kStamp.In(image), broken_off.stamps[1]);
   EncryptData(image, password);
 
-  written_.reset();
-  broken_off_.reset();
   if (was_read && family_found_ && LoadSecret(password)) {
     WriteImage(image, password);
     written_ = image;

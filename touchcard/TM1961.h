@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ struct ImageTexts {
   // While the device bears one of its stamps, a card code that would stay as the device holds it
   // is the one that the broken-off write was writing.
   std::optional<BrokenOff> broken_off = {};
+
+  // Otherwise such a card code stays only when this accepts the image read, deciphered; else
+  // nothing is written. A card code equal to the device's stays too when it was read from there.
+  std::function<bool(const Image&)> keeps_card_code = {};
+  bool card_code_read = false;
 };
 
 // The driver of the DS1961S, an iButton that takes a write only with a SHA-1 code. It works in its
@@ -75,6 +81,10 @@ class TM1961 {
   // What a later write needs to know when the device does not hold what WriteTMData() wrote.
   // Nothing when that did not come so far as to write.
   const std::optional<BrokenOff>& broken_off() const { return broken_off_; }
+
+  // Whether WriteTMData() wrote nothing, because it would have kept a card code that
+  // `keeps_card_code` did not accept.
+  bool refused_card_code() const { return refused_card_code_; }
 
   // Whether the device holds all of the image that WriteTMData() wrote last. Each write enciphers
   // every block under a new stamp, so a block that kept its old bytes now reads as noise.
@@ -107,6 +117,7 @@ class TM1961 {
   Image kept_{};
   std::optional<Image> written_;
   std::optional<BrokenOff> broken_off_;
+  bool refused_card_code_ = false;
 };
 
 }  // namespace vorn::touchcard

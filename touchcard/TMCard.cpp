@@ -21,6 +21,8 @@ constexpr std::string_view kNoCard = "读写器上无TM卡";
 constexpr std::string_view kForeignDevice = "非智能水表用卡";
 constexpr std::string_view kNotInitialised = "没有成功初始化读写器";
 constexpr std::string_view kInitCardFailed = "初始化卡错误";
+// A DS1961 whose card code cannot be told from the noise of a broken-off write.
+constexpr std::string_view kAccountUnproven = "卡内帐号校验错";
 
 // Plain bytes, because a thread_local with a destructor would outlive an unloaded DLL.
 thread_local std::array<char, kRecordSize> system_code;
@@ -48,6 +50,22 @@ std::string_view ResetFailure(int16_t answer, std::string_view otherwise) {
     default:
       return otherwise;
   }
+}
+
+// The first 8 bytes of the record and of the second text are chained to the enciphered card code,
+// and every byte to the key of the stamp. Where the stamp or the card code is left from another
+// write than those bytes, they read as noise, and the card code too. So the card code is read whole
+// where either holds what a whole write leaves there: a record whose check holds, the blanks behind
+// a short record, or the blanks that each of our writes puts before a meter's answer.
+bool ReadsWhole(Image image, std::string_view check_code) {
+  const std::string record(AsText(kCardRecord.In(image)));
+  constexpr size_t kLastOfFirstBlock = 7;
+  if (record[0] == 'K' || IsSale(record)) {
+    if (HoldsItsCheck(record, check_code)) return true;
+  } else if (record[kLastOfFirstBlock] == ' ') {
+    return true;
+  }
+  return AsText(kSecondText.In(image)).starts_with(kNoSecondText);
 }
 
 }  // namespace
@@ -218,13 +236,13 @@ void TMCard::WipeScratchpad() {
 // an account or a sale, the record is not what the meter would take, and reads as no kind at all.
 // The check of a sale starts from the system code; this installation's, until the caller gives one.
 void TMCard::Parse(std::string_view card_text) {
-  bool broken = false;
-  if (卡型号() == TMCardType::DS1961) {
-    const std::string code =
-        SystemCode().empty() && IsSale(card_text) ? ConfiguredSystemCode() : SystemCode();
-    broken = !HoldsItsCheck(card_text, code);
-  }
+  const bool broken =
+      卡型号() == TMCardType::DS1961 && !HoldsItsCheck(card_text, CheckCode(card_text));
   银行数据串分析(FromCardText(broken ? "" : card_text));
+}
+
+std::string TMCard::CheckCode(std::string_view record) {
+  return SystemCode().empty() && IsSale(record) ? ConfiguredSystemCode() : SystemCode();
 }
 
 RecordSource TMCard::Source() const {
@@ -293,7 +311,13 @@ void TMCard::Deliver(const Content& content, std::string_view mismatch) {
   if (was_broken) {
     texts.broken_off = BrokenOff{broken.stamps, {broken.card_code.begin(), broken.card_code.end()}};
   }
+  // Nor may it keep what such a write of another, or one forgotten, left.
+  texts.keeps_card_code = [](Image image) {
+    return ReadsWhole(image, CheckCode(AsText(kCardRecord.In(image))));
+  };
+  texts.card_code_read = content.identifier_read;
   driver.WriteTMData(bus_.session(), texts, password);
+  Demand(!driver.refused_card_code(), kAccountUnproven);
   const bool held = driver.HoldsWrittenImage(bus_.session());
   if (held) {
     broken.known = broken.known && !was_broken;

@@ -100,6 +100,8 @@ class TMCard {
   void WriteScratchpadText(std::string_view text);
   void WipeScratchpad();
   void Parse(std::string_view card_text);
+  // The system code from which the check of this record starts.
+  static std::string CheckCode(std::string_view record);
   RecordSource Source() const;
   void ClearCardFields();
 

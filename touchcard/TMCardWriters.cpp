@@ -193,7 +193,11 @@ bool TMCard::写稽核卡() {
 
 bool TMCard::写销户卡() {
   const std::string account = ToCardText(fields_.水表帐号);
-  return WriteServiceCard("写销户卡成功", [&] { return PlainOrder("RRR", std::nullopt, account); });
+  return WriteServiceCard("写销户卡成功", [&] {
+    Order order = PlainOrder("RRR", std::nullopt, account);
+    order.ds1961->identifier_read = true;
+    return order;
+  });
 }
 
 bool TMCard::写报警水量卡(int16_t 报警水量) {

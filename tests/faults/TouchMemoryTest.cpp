@@ -3,10 +3,12 @@
 // not reach as noise under the new stamp.
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "simulator/World.h"
 #include "tests/support/Support.h"
 #include "tests/touchcard/Bench.h"
+#include "touchcard/Keys.h"
 #include "touchcard/Tessmeter.h"
 
 namespace vorn::test {
@@ -17,6 +19,7 @@ using sim::Faults;
 using sim::Slot;
 using touchcard::OnCard;
 using touchcard::Tessmeter;
+using touchcard::TM1961;
 using touchcard::TMCard;
 using touchcard::TMCardType;
 
@@ -56,6 +59,13 @@ void Sweep(const std::function<bool()>& call, const std::function<void(bool)>& j
       judge(answered);
     }
   }
+}
+
+// The call as a thread of its own makes it, with no engine and nothing remembered.
+bool OnNewThread(const std::function<bool()>& call) {
+  bool answered = false;
+  std::thread([&] { answered = call(); }).join();
+  return answered;
 }
 
 // What ReadCard shows, as "account|kind|water", or its failure.
@@ -105,7 +115,8 @@ TEST(TouchMemoryFaults, ADS1961ShowsASaleOrAnAccountOnlyAsACleanCallWritesIt) {
 }
 
 // A writer that keeps the account that the card holds, or that the last read showed, never puts
-// back the noise that a broken-off write of its own left in its place.
+// back the noise that a broken-off write left in its place: its own it remembers, and one that it
+// cannot tell from the card it refuses, and leaves the card as it was.
 TEST(TouchMemoryFaults, ADS1961WriterKeepsOnlyTheAccountThatTheCardHad) {
   const auto engine = [](const std::function<bool(TMCard&)>& write) {
     return [=] {
@@ -144,14 +155,84 @@ TEST(TouchMemoryFaults, ADS1961WriterKeepsOnlyTheAccountThatTheCardHad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const auto holds_write = [&] {
+      return OnCard().substr(0, std::strlen(c.written)) == c.written;
+    };
+    size_t refused = 0;
     Sweep(c.call, [&](bool answered) {
-      if (!answered) {
-        answered = c.call();
-      }
       if (answered) {
-        EXPECT_EQ(OnCard().substr(0, std::strlen(c.written)), c.written);
+        EXPECT_TRUE(holds_write());
+        return;
       }
+      auto& memory = Slot().Find<sim::DS1961>()->memory;
+      const auto broken = memory;
+      if (c.call()) {
+        EXPECT_TRUE(holds_write());
+      }
+
+      // Another counter, or this one restarted, knows nothing of the broken-off write. Where the
+      // card cannot show its account, the guide has the books give it first.
+      memory = broken;
+      if (OnNewThread(c.call)) {
+        EXPECT_TRUE(holds_write());
+        return;
+      }
+      ++refused;
+      EXPECT_EQ(memory, broken);
+      EXPECT_TRUE(OnNewThread([] {
+        Tessmeter meter;
+        meter.InitControl();
+        return meter.WriteUserCard("ACCOUNT1");
+      }));
+      EXPECT_TRUE(OnNewThread(c.call));
+      EXPECT_TRUE(holds_write());
     });
+    EXPECT_GT(refused, 0U);
+  }
+}
+
+// Pulled between its stamp and its card code, a write leaves the card code under a stamp of
+// another write. Had the two stamps one key, all else would decipher whole.
+TEST(TouchMemoryFaults, ACardCodeLeftUnderANewStampNeverReadsAsWhole) {
+  const auto key = [](const std::string& stamp) {
+    std::string masked = stamp;
+    const std::string mask = touchcard::MaskKey();
+    for (size_t i = 0; i < masked.size(); ++i) masked[i] ^= mask[i];
+    return TM1961::GetKValue(AsBytes(masked), touchcard::kPassword);
+  };
+  // The simulated stamps are runs of numbers. The card bears one, and the write draws another
+  // of the same key.
+  const auto stamp_from = [](uint32_t from) {
+    std::string stamp;
+    for (uint32_t i = 0; i < 8; ++i) stamp += static_cast<char>((from + i) % 255);
+    return stamp;
+  };
+  constexpr uint32_t kCards = 1000;
+  uint32_t first = kCards + 1;
+  while (first < 10 * kCards && key(stamp_from(first)) != key(stamp_from(kCards))) ++first;
+  ASSERT_LT(first, 10 * kCards);
+
+  const auto alarm_card = [] {
+    TMCard card;
+    card.InitDevice("", "");
+    return card.写报警水量卡(15);
+  };
+  Prepare([&] {
+    MeterAnswered();
+    auto& memory = Slot().Find<sim::DS1961>()->memory;
+    TM1961::Decryption(memory, touchcard::kPassword);
+    CopyBytes(AsBytes(stamp_from(kCards)), memory);
+    TM1961::EncryptData(memory, touchcard::kPassword);
+  });
+  ASSERT_EQ(OnCard(), "ACCOUNT1|E0Y9T1");
+  sim::Machine().next_random = first;
+  Faults().Inject(Fault::kCardPulled, 1, "DS1961 copy scratchpad");
+  EXPECT_FALSE(alarm_card());
+  Faults() = {};
+  Slot().PutBack();
+  ASSERT_NE(OnCard().substr(0, 8), "ACCOUNT1");
+  if (OnNewThread(alarm_card)) {
+    EXPECT_EQ(OnCard(), "ACCOUNT1|W15");
   }
 }
 
