@@ -2,6 +2,7 @@
 #include "platform/Xml.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -72,17 +73,26 @@ bool IsMeterAttribute(std::string_view name) { return name == "MetOrder" || name
 constexpr char kMeter[] = "ICMeter";
 
 // The root's ICMeter elements, so that an element of the host's own among them is not taken for a
-// meter. Hosts that name their meters otherwise have every child taken for one, in its place.
+// meter. Hosts that name their meters otherwise, all or some of them, have fewer ICMeter elements
+// than the `count` that their request gives, and every child is taken for a meter, in its place.
 template <class Element>
-auto MetersOf(Element& root) {
-  std::vector<Element*> meters;
+auto MetersOf(Element& root, size_t count) {
+  std::vector<Element*> named;
+  std::vector<Element*> all;
   for (Element& child : root.children) {
-    if (child.name == kMeter) meters.push_back(&child);
+    if (child.name == kMeter) named.push_back(&child);
+    all.push_back(&child);
   }
-  if (meters.empty()) {
-    for (Element& child : root.children) meters.push_back(&child);
+  return !named.empty() && named.size() >= count ? named : all;
+}
+
+// As many meters as the request counts; none where it does not say, or says no number.
+size_t MeterCountOf(const XmlElement& root) {
+  for (const auto& [name, text] : root.attributes) {
+    if (name != "ThisCount") continue;
+    return static_cast<size_t>(std::max<int64_t>(0, ParseInt64(text).value_or(0)));
   }
-  return meters;
+  return 0;
 }
 
 // Meters are told apart by their place, and may share a name; their values are told apart by name,
@@ -160,7 +170,9 @@ RequestValues ReadXml(std::string_view request) {
   Values card;
   for (const auto& [name, text] : root.attributes) card.Add(name, Value::FromText(text));
   std::vector<Values> meters;
-  for (const XmlElement* meter : MetersOf(root)) meters.push_back(MeterValues(*meter));
+  for (const XmlElement* meter : MetersOf(root, MeterCountOf(root))) {
+    meters.push_back(MeterValues(*meter));
+  }
   return {std::move(card), std::move(meters)};
 }
 
@@ -168,7 +180,7 @@ std::string WriteXml(std::string_view request, const Updates& card,
                      const std::vector<Updates>& meters) {
   XmlElement root = Load(request);
   for (const Update& update : card) SetAttribute(root, update);
-  const std::vector<XmlElement*> elements = MetersOf(root);
+  const std::vector<XmlElement*> elements = MetersOf(root, meters.size());
   for (size_t i = 0; i < meters.size(); ++i) {
     for (const Update& update : meters[i]) SetChild(*elements.at(i), update);
   }

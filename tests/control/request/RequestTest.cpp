@@ -269,16 +269,33 @@ TEST_F(Request, XmlMetersAreTheElementsOfTheirName) {
       << answer;
   EXPECT_LT(answer.find("310"), answer.find("410"));
 
-  // Hosts that name their meters otherwise have each child taken for one, in its place.
-  std::string renamed = two;
-  for (const char* tag : {"<ICMeter", "</ICMeter", "<ICMeter", "</ICMeter"}) {
-    renamed.replace(renamed.find(tag), std::string_view(tag).size(),
-                    tag[1] == '/' ? "</Meter" : "<Meter");
+  // Hosts that name their meters otherwise, all or the first of them, have each child taken for
+  // one, in its place.
+  const auto renamed = [&](int meters) {
+    std::string text = two;
+    for (int i = 0; i < meters; ++i) {
+      for (const char* tag : {"<ICMeter", "</ICMeter"}) {
+        text.replace(text.find(tag), std::string_view(tag).size(),
+                     tag[1] == '/' ? "</Meter" : "<Meter");
+      }
+    }
+    return text;
+  };
+  for (const int meters : {1, 2}) {
+    SCOPED_TRACE(meters);
+    TCardInfo by_place = Parsed(renamed(meters)).value();
+    ASSERT_EQ(by_place.Meters.size(), 2u);
+    EXPECT_EQ(tuple(by_place.Meters[0].TotalDosage, by_place.Meters[1].TotalDosage),
+              tuple(300, 400));
+    by_place.Meters[0].TotalDosage = 310;
+    by_place.Meters[1].TotalDosage = 410;
+    const std::string written = by_place.WriteResult(renamed(meters), Extent::kMeters);
+    EXPECT_LT(written.find("<TotalDosage>310</TotalDosage>"),
+              written.find("<TotalDosage>410</TotalDosage>"))
+        << written;
+    EXPECT_NE(written.find("<TotalDosage>410</TotalDosage>"), std::string::npos) << written;
   }
-  const TCardInfo by_place = Parsed(renamed).value();
-  EXPECT_EQ(tuple(by_place.Meters.at(0).TotalDosage, by_place.Meters.at(1).TotalDosage),
-            tuple(300, 400));
-  EXPECT_FALSE(Parsed(InsertedAfter(renamed, ">\r\n", remark)));
+  EXPECT_FALSE(Parsed(InsertedAfter(renamed(2), ">\r\n", remark)));
 }
 
 TEST_F(Request, AByteOrderMarkMayLeadEveryRequest) {

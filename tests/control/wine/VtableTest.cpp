@@ -161,13 +161,20 @@ TEST_F(Vtable, ARequestThatIsTooLongOrNoUnicodeIsRefused) {
   for (const Notation n : {kXml, kJson}) {
     SCOPED_TRACE(n);
     const bool json = n == kJson;
-    // Filled up to `size` bytes of UTF-8 with a value that the control ignores.
-    const auto padded = [json](std::string request, size_t size) {
+    // Filled up to `size` bytes of UTF-8 with a value that the control ignores, of `filler` as far
+    // as it goes.
+    const auto padded = [json](std::string request, size_t size, std::string_view filler = "x") {
       const std::string start = json ? R"("Pad":")" : R"( Pad=")";
       const std::string end = json ? R"(",)" : R"(")";
       const size_t fill = size - request.size() - start.size() - end.size();
-      return request.insert(json ? 1 : request.find(' '), start + std::string(fill, 'x') + end);
+      std::string pad;
+      pad.reserve(fill);
+      while (pad.size() + filler.size() <= fill) pad += filler;
+      pad.append(fill - pad.size(), 'x');
+      return request.insert(json ? 1 : request.find(' '), start + pad + end);
     };
+    // A Chinese character is three bytes of UTF-8, and one unit of UTF-16.
+    constexpr std::string_view kChinese = "\xE4\xB8\xAD";
     const std::string card = CardRequest(n, {{"VendorID", "99"}, {"SysCode", "#"}});
     const std::string function = FunctionRequest(n, {{"VendorID", "16"}, {"SysCode", "#"}});
     for (const auto& [method, request, readable, message] :
@@ -182,6 +189,9 @@ TEST_F(Vtable, ARequestThatIsTooLongOrNoUnicodeIsRefused) {
       EXPECT_EQ(IdOf(AskNewControl(method, request)), std::stoi(readable));
       EXPECT_EQ(IdOf(AskNewControl(method, padded(request, kLimit))), std::stoi(readable));
       EXPECT_EQ(AskNewControl(method, padded(request, kLimit + 1)), refused);
+      EXPECT_EQ(IdOf(AskNewControl(method, padded(request, kLimit, kChinese))),
+                std::stoi(readable));
+      EXPECT_EQ(AskNewControl(method, padded(request, kLimit + 1, kChinese)), refused);
       std::wstring surrogate = platform::ToWide(request);
       surrogate[surrogate.find(L'#')] = L'\xD800';
       EXPECT_EQ(answer(method, surrogate), refused);
