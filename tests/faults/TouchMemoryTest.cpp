@@ -104,8 +104,8 @@ TEST(TouchMemoryFaults, ADS1961ShowsASaleOrAnAccountOnlyAsACleanCallWritesIt) {
   }
 }
 
-// A DS1991 adds a sale to the water on the card, so a sale that asks to be tried again must not have
-// reached it; one that did, a read shows.
+// A DS1991 adds a sale to the water on the card, so a sale that asks to be tried again must not
+// have reached it; one that did, a read shows.
 TEST(TouchMemoryFaults, ADS1991SaleThatAsksForAnotherTryLeftTheCardAsItWas) {
   std::string error;
   size_t retried = 0;
