@@ -77,20 +77,22 @@ bool Tessmeter::InitControl() {
 }
 
 bool Tessmeter::ReadCard() {
-  return Trapped([&](TMCard& engine) {
-    if (!engine.读卡()) return Fail(engine.Informatiom());
-    const CardFields& card = engine.fields();
-    const auto number = [](std::string_view text) { return Fit<int16_t>(Quantity(text)); };
-    std::tie(CardWater, AlertWaterNum, RemainNum, TotalNum) =
-        std::tuple(number(card.卡内水量), number(card.报警水量), number(card.表内余水量),
-                   number(card.累计用水量));
-    MeterType = card.卡的类型;
-    MeterCode = card.水表帐号;
-    MeterStat = card.表具自检代码;
-    GateState = card.阀门状态;
-    if (MeterType == kAuditReturnCard) ReturnMeterCode = card.表内帐号;
-    return true;
-  });
+  return Trapped([&](TMCard& engine) { return ShowCard(engine) || Fail(engine.Informatiom()); });
+}
+
+bool Tessmeter::ShowCard(TMCard& engine) {
+  if (!engine.读卡()) return false;
+  const CardFields& card = engine.fields();
+  const auto number = [](std::string_view text) { return Fit<int16_t>(Quantity(text)); };
+  std::tie(CardWater, AlertWaterNum, RemainNum, TotalNum) =
+      std::tuple(number(card.卡内水量), number(card.报警水量), number(card.表内余水量),
+                 number(card.累计用水量));
+  MeterType = card.卡的类型;
+  MeterCode = card.水表帐号;
+  MeterStat = card.表具自检代码;
+  GateState = card.阀门状态;
+  if (MeterType == kAuditReturnCard) ReturnMeterCode = card.表内帐号;
+  return true;
 }
 
 bool Tessmeter::DeleteWater(std::string_view code, std::string_view type, int16_t size,
@@ -123,7 +125,9 @@ bool Tessmeter::WriteUserCard(std::string_view code) {
   // The caller may well pass our own MeterCode, which the read replaces.
   const std::string account(code);
   StoreSystemCode();
-  ReadCard();
+  // The read only refreshes the properties. Its failure is none of the call's: the write finds the
+  // card again itself, and answers for it, leaving ErrorInfo as it was when it fails.
+  Trapped([&](TMCard& engine) { return ShowCard(engine); });
   return Engine().补办用户卡(account);
 }
 

@@ -56,6 +56,9 @@ class Tessmeter {
   TMCard& Engine();
   bool Fail(std::string_view reason);
 
+  // ReadCard() but for its failure, which it leaves to the caller.
+  bool ShowCard(TMCard& engine);
+
   template <class Operation>
   bool Trapped(Operation operation);
 

@@ -114,6 +114,32 @@ TEST(TouchMemoryFaults, ADS1961ShowsASaleOrAnAccountOnlyAsACleanCallWritesIt) {
   }
 }
 
+// A DS1991 adds a sale to the water on the card, so a sale that asks to be tried again must not
+// have reached it; one that did, a read shows.
+TEST(TouchMemoryFaults, ADS1991SaleThatAsksForAnotherTryLeftTheCardAsItWas) {
+  std::string error;
+  size_t retried = 0;
+  Sweep(
+      [&] {
+        Tessmeter meter;
+        meter.InitControl();
+        int16_t amount = 30;
+        const bool sold = meter.SaleWater(amount);
+        error = meter.ErrorInfo;
+        return sold;
+      },
+      [&](bool answered) {
+        if (!answered && error == "读卡失败，请重试！") {
+          ++retried;
+          EXPECT_EQ(OnCard(), "ACCOUNT1|25N");
+        } else if (OnCard() != "ACCOUNT1|25N") {
+          EXPECT_EQ(Shown(), "ACCOUNT1|水量卡|55");
+        }
+      },
+      [] { touchcard::InsertCard(TMCardType::DS1991, "25N"); });
+  EXPECT_GT(retried, 0U);
+}
+
 // A writer that keeps the account that the card holds, or that the last read showed, never puts
 // back the noise that a broken-off write left in its place: its own it remembers, and one that it
 // cannot tell from the card it refuses, and leaves the card as it was.

@@ -99,6 +99,30 @@ TEST_F(Facade, CountsNoWaterFromAReadThatWentWrong) {
   }
 }
 
+// A replacement reads the card only to show it. A read that went wrong is no failure of the
+// replacement, which finds the card again itself.
+TEST_F(Facade, AReplacementThatWentThroughReportsNothing) {
+  for (const TMCardType device : kBothDevices) {
+    for (const auto& [step, fault] : {std::pair{"1-Wire reset", Fault::kReplyLost},
+                                      {"1-Wire read ROM", Fault::kReplyCut},
+                                      {"1-Wire read ROM", Fault::kReplyGarbled},
+                                      {"1-Wire read ROM", Fault::kReplyLost}}) {
+      SCOPED_TRACE(testing::Message() << int(device) << " " << step << " " << int(fault));
+      InsertCard(device, "E0Y9T1");
+      meter.ErrorInfo = "as it was";
+      Faults().Inject(fault, 0, step);
+      EXPECT_TRUE(meter.WriteUserCard("ACCOUNT1"));
+      EXPECT_EQ(meter.ErrorInfo, "as it was");
+      EXPECT_EQ(OnCard(), "ACCOUNT1|E0");
+    }
+  }
+  // What the read could not show is still said.
+  InsertCard(DS1991, "65540N");
+  meter.ErrorInfo.clear();
+  EXPECT_TRUE(meter.WriteUserCard("ACCOUNT1"));
+  EXPECT_EQ(meter.ErrorInfo, "溢出");
+}
+
 // Until a host gives one, a sale is checked against the system code of the key file.
 TEST_F(Facade, ReadsASaleOnADS1961UnderTheSystemCodeOfTheKeyFile) {
   InsertCard(DS1961, kSaleOf25);
