@@ -104,7 +104,10 @@ bool HoldsItsCheck(std::string_view record, std::string_view system_code) {
   if (fields.Take('K')) {
     fields.Digits();
     if (fields.Take('K')) fields.Digits();
-    if (!fields.Take('Q') || !fields.Skip(kIdentifierSize)) return false;
+    // The system code follows Q: the installation's has 8 characters, one that a host gives may
+    // have others.
+    const size_t code_size = system_code.empty() ? kIdentifierSize : system_code.size();
+    if (!fields.Take('Q') || !fields.Skip(code_size)) return false;
     if (fields.Take('T')) fields.Digits();
     // Only the record for a DS1991 has the random byte.
     if (fields.Take('N') && !fields.Skip(1)) return false;

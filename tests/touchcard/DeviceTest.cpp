@@ -127,6 +127,14 @@ TEST_F(Device, ADS1961ShowsAnAccountOrASaleOnlyWithItsCheck) {
   InsertCard(DS1961, kSaleOf25);
   ASSERT_TRUE(engine.读卡());
   EXPECT_EQ(card.卡的类型, "不能识别的卡");
+
+  // An account opened under a system code of another length than the installation's reads back as
+  // one, though the parser gives it as the 8 characters that follow Q.
+  TMCard::Set系统授权代码("1234");
+  InsertCard(DS1961, "RRR");
+  ASSERT_TRUE(engine.写开户卡("H", "15", "12345678", "5", "20", ""));
+  ASSERT_TRUE(engine.读卡());
+  EXPECT_EQ(card.卡的类型 + " " + card.卡内水量, "开户卡 20");
 }
 
 // A reply that did not arrive whole would show another account, for a writer to keep.
