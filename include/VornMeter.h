@@ -369,8 +369,8 @@ int32_t __stdcall WriteNewAreaCode(int32_t port, int32_t meter_type, int32_t new
 int32_t __stdcall ReadCard(int32_t port, int32_t kind, int32_t start, int32_t length,
                            uint8_t* buffer);
 /* On the USB and HID readers an SLE4442 shows by a byte of the range, read back, that it took the
- * code, and one that did not answers VORN_CARD_WRONG_REPLY. The chip maker's bytes alone, or no
- * byte, show nothing. */
+ * code, and one that did not answers VORN_CARD_WRONG_REPLY. The chip maker's bytes alone show
+ * nothing, and a write of no byte is not sent there. */
 int32_t __stdcall WriteCard(int32_t port, int32_t kind, int32_t start, int32_t length,
                             const uint8_t* buffer, const uint8_t* psc);
 /* Answers 0 only once the card has shown that it takes the new code. On the USB and HID readers its

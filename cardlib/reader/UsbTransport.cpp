@@ -135,10 +135,11 @@ class UsbTransport final : public Transport {
       return Try(S50WriteBlock, LowByte(start), buffer);
     }
     if (!IsMemoryRange(start, length)) return VORN_CARD_FAILED;
+    // Nothing to write, and nothing that could show whether the card takes the code: presented,
+    // a wrong one would cost a try that the answer could not tell.
+    if (length == 0) return VORN_CARD_DONE;
     // The card answers nothing to the code, so a failed exchange here is no refusal.
     if (Try(PresentCode, password) != VORN_CARD_DONE) return VORN_CARD_FAILED;
-    // Nothing to write, and nothing that could show whether the card takes the code.
-    if (length == 0) return VORN_CARD_DONE;
     const ByteView data = Slice(buffer, 0, length);
     if (shown != nullptr) return Try(WriteShown, data, start, *shown);
     return Try(WriteUnderCode, data, start);

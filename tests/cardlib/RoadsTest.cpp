@@ -301,6 +301,10 @@ TEST_F(Roads, ARawWriteThatNoByteCanShowIsNoRefusal) {
     EXPECT_EQ(WriteCard(kPort, VORN_SLE4442, 32, 0, makers.data(), users_code.data()), 0);
     EXPECT_EQ(card.memory, opened);
     EXPECT_EQ(card.tries_left, 3);
+    // Nothing to write is not presented: a wrong code would cost a try that a 0 could not tell.
+    const CardImage wrong_code{0x03, 0x04, 0x26};
+    EXPECT_EQ(WriteCard(kPort, VORN_SLE4442, 32, 0, makers.data(), wrong_code.data()), 0);
+    EXPECT_EQ(card.tries_left, 3);
   }
 }
 
