@@ -23,6 +23,18 @@ constexpr std::string_view kUsersCode = "03 04 25";
 
 sim::Sle4442& NewCard() { return sim::Slot().Insert<sim::Sle4442>(); }
 
+// A fault at the `skipped`-th step of that name after the call begins, on one reader.
+struct FaultAt {
+  const char* step;
+  size_t skipped;
+  Fault fault;
+};
+
+testing::Message Where(int reader, const FaultAt& at) {
+  return testing::Message() << "reader " << reader << ", " << at.step << " " << at.skipped
+                            << ", fault " << static_cast<int>(at.fault);
+}
+
 TPubData AnyCard() {
   return {.MeterType = 0, .AreaCode = 1, .CardType = 0, .Reserved12 = {}, .UserNo = 0};
 }
@@ -313,20 +325,16 @@ TEST_F(Roads, ARawWriteThatNoByteCanShowIsNoRefusal) {
 // held. Cut after that byte, the card keeps it, and the opening made again, as the guide says,
 // leaves the card as a clean one does.
 TEST_F(Roads, AnOpeningCutAfterTheByteThatShowsItsCodeIsPutRightByItsRepeat) {
-  const struct {
-    const char* step;
-    size_t skipped;
-    Fault fault;
-  } cases[] = {
+  const FaultAt cases[] = {
       // The read-back of that byte follows the five reads of the card.
       {"memory read", 5, Fault::kCardPulled},    {"memory read", 5, Fault::kReplyLost},
       {"memory read", 5, Fault::kReplyCut},      {"memory read", 5, Fault::kReplyGarbled},
       {"memory write", 1, Fault::kWriteIgnored}, {"memory write", 1, Fault::kCardPulled},
   };
   for (const int reader : {3, 5, 6}) {
-    for (const auto& [step, skipped, fault] : cases) {
-      SCOPED_TRACE(testing::Message() << "reader " << reader << ", " << step << " " << skipped
-                                      << ", fault " << static_cast<int>(fault));
+    for (const FaultAt& at : cases) {
+      SCOPED_TRACE(Where(reader, at));
+      const auto& [step, skipped, fault] = at;
       UseReader(reader);
       const auto& card = NewCard();
       ASSERT_EQ(Write(Water(203)), 0);
@@ -643,11 +651,7 @@ TEST_F(Roads, ARawChangeOfACodeThatFailsIsNoRefusalAndIsPutRight) {
   const CardImage factory_code{0xFF, 0xFF, 0xFF};
   const CardImage code{1, 2, 3};
   const CardImage last_byte{0x5A};
-  const struct {
-    const char* step;
-    size_t skipped;
-    Fault fault;
-  } cases[] = {
+  const FaultAt cases[] = {
       {"present code", 0, Fault::kCardPulled},   {"present code", 0, Fault::kReplyLost},
       {"present code", 0, Fault::kReplyGarbled}, {"present code", 0, Fault::kReplyCut},
       {"present code", 1, Fault::kCardPulled},   {"present code", 2, Fault::kReplyLost},
@@ -655,9 +659,9 @@ TEST_F(Roads, ARawChangeOfACodeThatFailsIsNoRefusalAndIsPutRight) {
       {"memory read", 2, Fault::kReplyLost},     {"memory read", 2, Fault::kReplyGarbled},
   };
   for (const int reader : {3, 5, 6}) {
-    for (const auto& [step, skipped, fault] : cases) {
-      SCOPED_TRACE(testing::Message() << "reader " << reader << ", " << step << " " << skipped
-                                      << ", fault " << static_cast<int>(fault));
+    for (const FaultAt& at : cases) {
+      SCOPED_TRACE(Where(reader, at));
+      const auto& [step, skipped, fault] = at;
       UseReader(reader);
       auto& card = NewCard();
       card.memory[255] = last_byte[0];
